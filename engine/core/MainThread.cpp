@@ -1,0 +1,56 @@
+#include "engine/core/MainThread.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Queue {
+  std::mutex mutex;
+  std::vector<std::function<void()>> items;
+};
+
+Queue& TheQueue() {
+  static Queue* q = new Queue();
+  return *q;
+}
+
+std::atomic<std::thread::id>& MainId() {
+  static std::atomic<std::thread::id> id{std::this_thread::get_id()};
+  return id;
+}
+
+}  // namespace
+
+void MainThread::Adopt() { MainId().store(std::this_thread::get_id()); }
+
+bool MainThread::IsCurrent() { return MainId().load() == std::this_thread::get_id(); }
+
+void MainThread::Post(std::function<void()> work) {
+  Queue& q = TheQueue();
+  std::lock_guard lock(q.mutex);
+  q.items.push_back(std::move(work));
+}
+
+int MainThread::Drain() {
+  SHELL_ASSERT_MAIN_THREAD();
+  std::vector<std::function<void()>> batch;
+  {
+    Queue& q = TheQueue();
+    std::lock_guard lock(q.mutex);
+    batch.swap(q.items);
+  }
+  for (auto& work : batch) work();
+  return static_cast<int>(batch.size());
+}
+
+int MainThread::Pending() {
+  Queue& q = TheQueue();
+  std::lock_guard lock(q.mutex);
+  return static_cast<int>(q.items.size());
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The test suite: installs what the build needs, builds under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test with CTest. Then builds the threaded suites under
+# ThreadSanitizer and runs them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+JOBS=${JOBS:-$(nproc)}
+# The JVM handles SIGSEGV itself (implicit null checks); the sanitizers must leave that signal alone.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-handle_segv=0:allow_user_segv_handler=1:detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-handle_segv=0:second_deadlock_stack=1}
+
+cmake --preset asan -DSHELL_BUILD_BENCH=OFF >/dev/null
+cmake --build --preset asan -j "$JOBS"
+ctest --preset asan -j "$JOBS" -LE threaded
+
+if grep -rqs 'LABELS *threaded' tests; then
+  cmake --preset tsan -DSHELL_BUILD_BENCH=OFF >/dev/null
+  cmake --build --preset tsan -j "$JOBS"
+  ctest --preset tsan -j "$JOBS" -L threaded
+fi

@@ -13,6 +13,16 @@ struct Queue {
   std::vector<std::function<void()>> items;
 };
 
+struct Pollers {
+  int nextId = 1;
+  std::vector<std::pair<int, std::function<void()>>> items;
+};
+
+Pollers& ThePollers() {
+  static Pollers* p = new Pollers();
+  return *p;
+}
+
 Queue& TheQueue() {
   static Queue* q = new Queue();
   return *q;
@@ -45,6 +55,28 @@ int MainThread::Drain() {
   }
   for (auto& work : batch) work();
   return static_cast<int>(batch.size());
+}
+
+int MainThread::AddPoller(std::function<void()> poll) {
+  SHELL_ASSERT_MAIN_THREAD();
+  Pollers& p = ThePollers();
+  int id = p.nextId++;
+  p.items.emplace_back(id, std::move(poll));
+  return id;
+}
+
+void MainThread::RemovePoller(int id) {
+  SHELL_ASSERT_MAIN_THREAD();
+  auto& items = ThePollers().items;
+  std::erase_if(items, [id](auto& entry) { return entry.first == id; });
+}
+
+void MainThread::PollAndDrain() {
+  SHELL_ASSERT_MAIN_THREAD();
+  // A poller may remove itself or add others while it runs: iterate over a snapshot.
+  auto snapshot = ThePollers().items;
+  for (auto& [id, poll] : snapshot) poll();
+  Drain();
 }
 
 int MainThread::Pending() {

@@ -17,6 +17,13 @@ class MainThread {
   static void Post(std::function<void()> work);
   // Runs everything queued so far (work posted while draining runs at the next drain). Main thread only.
   static int Drain();
+  // Pollers run on the main thread at the drain phase of every frame, before the queue is drained
+  // (the web-request multi handle, the bridge's runner, ...). Returns an id for RemovePoller.
+  static int AddPoller(std::function<void()> poll);
+  static void RemovePoller(int id);
+  // One frame's drain phase: every poller in registration order, then Drain().
+  static void PollAndDrain();
+
   // Number of queued items (for tests and the script runner's "anything pending" test).
   static int Pending();
 };

@@ -18,6 +18,6 @@ ctest --preset asan -j "$JOBS" -LE threaded
 
 if grep -rqs 'LABELS *threaded' tests; then
   cmake --preset tsan -DSHELL_BUILD_BENCH=OFF >/dev/null
-  cmake --build --preset tsan -j "$JOBS"
+  cmake --build --preset tsan -j "$JOBS" --target threaded_tests
   ctest --preset tsan -j "$JOBS" -L threaded
 fi

@@ -1,0 +1,110 @@
+#include "assets/update/PatchIntegrity.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using MyUtils::BundleHash;
+using MyUtils::PatchSignature;
+using MyUtils::PatchVersion;
+
+struct VersionCase {
+  const char* a;
+  const char* b;
+  int expected;
+};
+
+TEST(PatchVersion, ComparesPartByPartAndRanksAMissingPartBelowAPresentOne) {
+  const VersionCase cases[] = {
+      {"1.0", "1.0", 0},     {"1.0", "1.0.0", -1},    {"1.0.1", "1.0.0", 1}, {"1.2.0", "1.10.0", -1},
+      {"2.0", "1.9.9.9", 1}, {"1.0.0.1", "1.0.0", 1}, {"0.9", "0.10", -1},   {"1.02", "1.2", 0},
+  };
+  for (const auto& c : cases) {
+    auto a = PatchVersion::Parse(c.a);
+    auto b = PatchVersion::Parse(c.b);
+    ASSERT_TRUE(a && b) << c.a << " " << c.b;
+    EXPECT_EQ(PatchVersion::Compare(*a, *b), c.expected) << c.a << " vs " << c.b;
+    EXPECT_EQ(PatchVersion::Compare(*b, *a), -c.expected) << c.b << " vs " << c.a;
+  }
+}
+
+TEST(PatchVersion, RejectsWhatIsNotTwoToFourNumericParts) {
+  for (const char* bad : {"", "1", "1.", ".1", "1..2", "1.2.3.4.5", "1.a", "-1.0", "1.0 ", " 1.0", "1,0",
+                          "v1.0", "1.+2", "1.9999999999"}) {
+    EXPECT_FALSE(PatchVersion::Parse(bad)) << '"' << bad << '"';
+  }
+}
+
+TEST(BundleHash, AcceptsOnlyWordDirectoriesAndALowercaseDigest) {
+  const std::string digest(64, 'a');
+  const std::string good[] = {digest, "ab12/" + digest, "ab12/cd_3/" + digest, "X/" + digest};
+  for (const auto& h : good)
+    EXPECT_FALSE(BundleHash::Problem(h)) << h << ": " << *BundleHash::Problem(h);
+
+  const std::string bad[] = {
+      "",
+      "/" + digest,
+      "../" + digest,
+      "ab/../" + digest,
+      "./" + digest,
+      "ab\\" + digest,
+      "ab//" + digest,
+      "a-b/" + digest,
+      "ab/",
+      digest.substr(1),
+      std::string(64, 'A'),
+      std::string(63, 'a') + "g",
+      digest + "/",
+      "ab cd/" + digest,
+  };
+  for (const auto& h : bad)
+    EXPECT_TRUE(BundleHash::Problem(h)) << '"' << h << '"';
+}
+
+TEST(BundleHash, MatchesTheDigestPartAgainstTheBytes) {
+  std::string body = "bundle bytes";
+  std::string hex = BundleHash::Sha256Hex(body);
+  EXPECT_EQ(BundleHash::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_TRUE(BundleHash::Matches(hex, body));
+  EXPECT_TRUE(BundleHash::Matches("ab/cd/" + hex, body));
+  EXPECT_FALSE(BundleHash::Matches(hex, body + "x"));
+}
+
+TEST(PatchSignature, VerifiesTheExactBytesWithTheMatchingKeyOnly) {
+  auto keys = PatchSignature::Generate();
+  auto other = PatchSignature::Generate();
+  std::string list = "\xEF\xBB\xBF{\"version\":\"1.0.1\",\"abList\":[]}";
+  std::string sig = PatchSignature::Sign(list, keys.privateKey);
+  EXPECT_EQ(PatchSignature::PublicKeyOf(keys.privateKey), keys.publicKey);
+  EXPECT_TRUE(PatchSignature::Verify(list, sig, keys.publicKey));
+  EXPECT_TRUE(PatchSignature::Verify(list, sig + "\n", keys.publicKey));
+  EXPECT_FALSE(PatchSignature::Verify(list + " ", sig, keys.publicKey));
+  EXPECT_FALSE(PatchSignature::Verify(list, sig, other.publicKey));
+  EXPECT_FALSE(PatchSignature::Verify(list, "", keys.publicKey));
+  EXPECT_FALSE(PatchSignature::Verify(list, "not base64!", keys.publicKey));
+  EXPECT_FALSE(PatchSignature::Verify(list, sig, "short"));
+  EXPECT_THROW(PatchSignature::Sign(list, "bad key"), std::runtime_error);
+}
+
+TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporaryBehind) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("atomic-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string path = (dir / "patchList.json").string();
+  MyUtils::WriteFileAtomically(path, "old");
+  MyUtils::WriteFileAtomically(path, std::string("new\0bytes", 9));
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  EXPECT_EQ(read.str(), std::string("new\0bytes", 9));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_THROW(MyUtils::WriteFileAtomically((dir / "missing" / "x").string(), "x"), std::runtime_error);
+  fs::remove_all(dir);
+}
+
+}  // namespace

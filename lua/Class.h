@@ -82,6 +82,14 @@ class Class {
     return *this;
   }
 
+  // A static function written against the C API. It must follow the layer's rule: raise Lua errors
+  // only while no C++ object with a destructor is alive in its frame.
+  Class& RawFunction(const char* name, lua_CFunction fn) {
+    lua_pushcfunction(L_, fn);
+    detail::SetInTable(L_, &meta_.classKey, name);
+    return *this;
+  }
+
   // An instance method: obj:<name>(...). Member function pointers check the receiver; other
   // callables take the receiver as their first parameter.
   template <typename F>

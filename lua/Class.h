@@ -69,7 +69,11 @@ class Class {
   Class& Base() {
     static_assert(std::is_base_of_v<B, T>, "Base<B>() needs B to be a base class of T");
     detail::ClassMeta& base = detail::MetaOf<B>();
-    meta_.bases.push_back({&base, [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); }});
+    bool known = false;
+    for (const auto& link : meta_.bases)
+      known = known || link.base == &base;
+    if (!known)
+      meta_.bases.push_back({&base, [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); }});
     detail::LinkBase(L_, meta_, base);
     return *this;
   }

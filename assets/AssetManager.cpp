@@ -71,9 +71,13 @@ std::shared_ptr<AssetManager> AssetManager::Instance() {
   return S().instance;
 }
 
-const std::shared_ptr<AssetManager>& AssetManager::insetance() { return S().instance; }
+const std::shared_ptr<AssetManager>& AssetManager::insetance() {
+  return S().instance;
+}
 
-const std::shared_ptr<MyUtils::Patch>& AssetManager::GetPatch() { return S().patch; }
+const std::shared_ptr<MyUtils::Patch>& AssetManager::GetPatch() {
+  return S().patch;
+}
 
 void AssetManager::SetPatch(std::shared_ptr<MyUtils::Patch> patch) {
   SHELL_ASSERT_MAIN_THREAD();
@@ -84,7 +88,9 @@ std::string AssetManager::GetStreamingAssetsPath() {
   return "jar:file://" + engine::Application::dataPath() + "!/assets/";
 }
 
-std::string AssetManager::GetPatchPath() { return engine::Application::persistentDataPath() + "/patch/"; }
+std::string AssetManager::GetPatchPath() {
+  return engine::Application::persistentDataPath() + "/patch/";
+}
 
 std::shared_ptr<engine::AssetBundleManifest> AssetManager::GetManifest() {
   SHELL_ASSERT_MAIN_THREAD();
@@ -95,7 +101,8 @@ std::shared_ptr<engine::AssetBundleManifest> AssetManager::GetManifest() {
   // The manifest bundle has no filler: it is read from byte 0.
   std::shared_ptr<engine::AssetBundle> bundle = engine::AssetBundle::LoadFromFile(path, 0);
   if (!bundle) {
-    engine::Debug::LogErrorf("AssetManager: cannot open the bundle manifest {}; is the package complete?", path);
+    engine::Debug::LogErrorf("AssetManager: cannot open the bundle manifest {}; is the package complete?",
+                             path);
     return nullptr;
   }
   s.manifest = bundle->LoadAsset<engine::AssetBundleManifest>(engine::AssetBundleManifest::ASSET_NAME);
@@ -176,7 +183,8 @@ std::pair<std::string, std::string> AssetManager::GetAbPathAndName(const std::st
   if (!hash) return {GetStreamingAssetsPath() + bundleName, std::move(bundleName)};
   // The Hash comes from a downloaded list: it must name a file inside the patch folder.
   if (std::optional<std::string> problem = BundleHash::Problem(*hash)) {
-    engine::Debug::LogErrorf("AssetManager: the patch list's Hash for {} is refused: {}", bundleName, *problem);
+    engine::Debug::LogErrorf("AssetManager: the patch list's Hash for {} is refused: {}", bundleName,
+                             *problem);
     return {std::string(), std::move(bundleName)};
   }
   return {GetPatchPath() + *hash, std::move(bundleName)};
@@ -211,11 +219,17 @@ std::shared_ptr<engine::AudioClip> AssetManager::LoadAudio(const std::optional<s
   return LoadAsset<engine::AudioClip>(value, fileAb);
 }
 
-std::string AssetManager::GetVideoUrl(const std::string& value) { return GetStreamingAssetsPath() + value; }
+std::string AssetManager::GetVideoUrl(const std::string& value) {
+  return GetStreamingAssetsPath() + value;
+}
 
-const AssetManager::BundleTable& AssetManager::assetBundleDict() { return S().bundles; }
+const AssetManager::BundleTable& AssetManager::assetBundleDict() {
+  return S().bundles;
+}
 
-const std::vector<std::string>& AssetManager::openOrder() { return S().openOrder; }
+const std::vector<std::string>& AssetManager::openOrder() {
+  return S().openOrder;
+}
 
 void AssetManager::ResetForTests() {
   S() = State();

@@ -66,7 +66,8 @@ class AssetManager : public engine::Object {
   // such asset. T is an engine asset type the bundle layer loads (TextAsset, Sprite, ...).
   template <typename T>
   static std::shared_ptr<T> LoadAsset(const std::optional<std::string>& value, bool fileAb) {
-    std::optional<std::pair<std::shared_ptr<engine::AssetBundle>, std::string>> found = OpenFor(value, fileAb);
+    std::optional<std::pair<std::shared_ptr<engine::AssetBundle>, std::string>> found =
+        OpenFor(value, fileAb);
     if (!found || !found->first) return nullptr;
     return found->first->template LoadAsset<T>(found->second);
   }

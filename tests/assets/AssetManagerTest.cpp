@@ -54,7 +54,8 @@ class AssetManagerTest : public ::testing::Test {
   // A bundle file holding text assets, with the filler its name calls for (or `filler` bytes).
   static std::string BundleBytes(const std::map<std::string, std::string>& texts) {
     engine::AssetBundleWriter writer;
-    for (const auto& [name, text] : texts) writer.Add(name, engine::AssetType::Text, text);
+    for (const auto& [name, text] : texts)
+      writer.Add(name, engine::AssetType::Text, text);
     return writer.Build();
   }
 
@@ -101,7 +102,8 @@ TEST_F(AssetManagerTest, NamesRootsFromThePackageAndTheDataFolder) {
   const std::string package = (root / "package").string();
   EXPECT_EQ(AssetManager::GetStreamingAssetsPath(), "jar:file://" + package + "!/assets/");
   EXPECT_EQ(AssetManager::GetPatchPath(), (root / "data").string() + "/patch/");
-  EXPECT_EQ(AssetManager::GetVideoUrl("video/Intro.mp4"), "jar:file://" + package + "!/assets/video/Intro.mp4");
+  EXPECT_EQ(AssetManager::GetVideoUrl("video/Intro.mp4"),
+            "jar:file://" + package + "!/assets/video/Intro.mp4");
   EXPECT_EQ(AssetManager::Instance(), AssetManager::Instance());
   EXPECT_EQ(AssetManager::insetance(), AssetManager::Instance());
 }
@@ -158,7 +160,7 @@ TEST_F(AssetManagerTest, TakesABundleFromThePatchFolderOnlyWhenTheListNamesIt) {
        "packaged"},
       {"list naming the bundle",
        std::make_shared<Patch>("1.1", std::vector<ABObj>{ABObj("scripts/lua.ab", hash, std::nullopt),
-                                                        ABObj("scripts/lua.ab", "x", std::nullopt)}),
+                                                         ABObj("scripts/lua.ab", "x", std::nullopt)}),
        "patched"},
   };
   for (const Case& c : cases) {
@@ -172,9 +174,10 @@ TEST_F(AssetManagerTest, RefusesAPatchedHashThatLeavesThePatchFolder) {
   WriteManifest({{"scripts/lua.ab", {}}});
   WritePackaged("scripts/lua.ab", {{"main.lua", "packaged"}});
   // A copy placed where an escaping Hash points must never be read.
-  WriteFile(root / "data" / "evil.ab", Common::GetOffset("scripts/lua.ab"), BundleBytes({{"main.lua", "evil"}}));
-  AssetManager::SetPatch(
-      std::make_shared<Patch>("1.1", std::vector<ABObj>{ABObj("scripts/lua.ab", "../evil.ab", std::nullopt)}));
+  WriteFile(root / "data" / "evil.ab", Common::GetOffset("scripts/lua.ab"),
+            BundleBytes({{"main.lua", "evil"}}));
+  AssetManager::SetPatch(std::make_shared<Patch>(
+      "1.1", std::vector<ABObj>{ABObj("scripts/lua.ab", "../evil.ab", std::nullopt)}));
   EXPECT_EQ(AssetManager::GetAbPathAndName("scripts/lua/main.lua.txt", false).first, "");
   EXPECT_EQ(AssetManager::LoadText("scripts/lua/main.lua.txt"), nullptr);
   EXPECT_TRUE(LoggedErrorContaining("refused"));
@@ -197,7 +200,8 @@ TEST_F(AssetManagerTest, ReadsBundlesAtTheirNameOffsetAndTheManifestFromByteZero
 TEST_F(AssetManagerTest, OpensDependenciesDeepestFirstAndEachOnce) {
   // a needs b and c; b needs c and d; d needs c.
   WriteManifest({{"a.ab", {"b.ab", "c.ab"}}, {"b.ab", {"c.ab", "d.ab"}}, {"c.ab", {}}, {"d.ab", {"c.ab"}}});
-  for (const char* name : {"a.ab", "b.ab", "c.ab", "d.ab"}) WritePackaged(name, {{"x", name}});
+  for (const char* name : {"a.ab", "b.ab", "c.ab", "d.ab"})
+    WritePackaged(name, {{"x", name}});
   EXPECT_EQ(Text(AssetManager::LoadText("a/x.txt")), "a.ab");
   const auto& order = AssetManager::openOrder();
   ASSERT_EQ(order.size(), 4u);
@@ -213,20 +217,23 @@ TEST_F(AssetManagerTest, OpensDependenciesDeepestFirstAndEachOnce) {
 
 TEST_F(AssetManagerTest, OpensEachBundleOfADependencyCycleOnceAndNamesTheCycle) {
   WriteManifest({{"a.ab", {"b.ab"}}, {"b.ab", {"c.ab"}}, {"c.ab", {"a.ab"}}});
-  for (const char* name : {"a.ab", "b.ab", "c.ab"}) WritePackaged(name, {{"x", name}});
+  for (const char* name : {"a.ab", "b.ab", "c.ab"})
+    WritePackaged(name, {{"x", name}});
   EXPECT_EQ(Text(AssetManager::LoadText("a/x.txt")), "a.ab");
   std::vector<std::string> order = AssetManager::openOrder();
   std::sort(order.begin(), order.end());
   EXPECT_EQ(order, (std::vector<std::string>{"a.ab", "b.ab", "c.ab"}));
   EXPECT_TRUE(LoggedErrorContaining("cycle")) << (errors.empty() ? "" : errors[0]);
   EXPECT_TRUE(LoggedErrorContaining("a.ab -> ")) << (errors.empty() ? "" : errors[0]);
-  for (const char* path : {"b/x.txt", "c/x.txt"}) EXPECT_NE(AssetManager::LoadText(path), nullptr) << path;
+  for (const char* path : {"b/x.txt", "c/x.txt"})
+    EXPECT_NE(AssetManager::LoadText(path), nullptr) << path;
   EXPECT_EQ(AssetManager::openOrder().size(), 3u);
 }
 
 TEST_F(AssetManagerTest, FollowsThePatchListsDependenciesWhenAskedForThem) {
-  AssetManager::SetPatch(std::make_shared<Patch>(
-      "1.1", std::vector<ABObj>{ABObj("a.ab", "h", std::vector<std::string>{"b.ab"}), ABObj("b.ab", "h", std::nullopt)}));
+  AssetManager::SetPatch(
+      std::make_shared<Patch>("1.1", std::vector<ABObj>{ABObj("a.ab", "h", std::vector<std::string>{"b.ab"}),
+                                                        ABObj("b.ab", "h", std::nullopt)}));
   EXPECT_EQ(AssetManager::GetAbDependencies("a.ab", true), std::vector<std::string>{"b.ab"});
   EXPECT_TRUE(AssetManager::GetAbDependencies("b.ab", true).empty());
   EXPECT_TRUE(AssetManager::GetAbDependencies("z.ab", true).empty());

@@ -27,7 +27,8 @@ engine::Gradient Create(int colorId) {
 const std::array<engine::Color, ColorManager::COUNT>& ColorManager::Colors() {
   static const std::array<engine::Color, COUNT> colors = [] {
     std::array<engine::Color, COUNT> c{};
-    for (int i = 0; i < COUNT; ++i) c[i] = FromRgb(TABLE[i]);
+    for (int i = 0; i < COUNT; ++i)
+      c[i] = FromRgb(TABLE[i]);
     return c;
   }();
   return colors;
@@ -56,7 +57,8 @@ const std::array<engine::Gradient, GradientPresets::COUNT>& GradientPresets::Pre
   static const std::array<engine::Gradient, COUNT> presets = [] {
     std::array<engine::Gradient, COUNT> p;
     const int ids[] = {20, 16, 28, 31, 7};
-    for (int i = 0; i < 5; ++i) p[i] = Create(ids[i]);
+    for (int i = 0; i < 5; ++i)
+      p[i] = Create(ids[i]);
     p[5] = engine::Gradient({{FromRgb(0xFFA1EA), 0.0f},
                              {FromRgb(0xC0CAFF), 0.2f},
                              {FromRgb(0x7AF7E8), 0.4f},

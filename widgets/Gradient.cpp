@@ -32,8 +32,7 @@ struct Rgb {
 
 }  // namespace
 
-Gradient::Gradient()
-    : colorKeys_{{Color::white(), 0}, {Color::white(), 1}}, alphaKeys_{{1, 0}, {1, 1}} {}
+Gradient::Gradient() : colorKeys_{{Color::white(), 0}, {Color::white(), 1}}, alphaKeys_{{1, 0}, {1, 1}} {}
 
 Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys) {
   SetKeys(std::move(colorKeys), std::move(alphaKeys));
@@ -48,8 +47,9 @@ void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<Grad
 
 Color Gradient::Evaluate(float time) const {
   float t = std::clamp(time, 0.0f, 1.0f);
-  Rgb rgb = Interpolate(colorKeys_, t, Rgb{1, 1, 1},
-                        [](const GradientColorKey& k) { return Rgb{k.color.r, k.color.g, k.color.b}; });
+  Rgb rgb = Interpolate(colorKeys_, t, Rgb{1, 1, 1}, [](const GradientColorKey& k) {
+    return Rgb{k.color.r, k.color.g, k.color.b};
+  });
   float alpha = Interpolate(alphaKeys_, t, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; });
   return {rgb.r, rgb.g, rgb.b, alpha};
 }

@@ -19,11 +19,11 @@ TEST(ColorManager, GivesTableColoursByIdAndOpaqueBlackOutsideTheTable) {
     int id;
     uint32_t rgb;
   };
-  const Case cases[] = {{0, 0x000000}, {1, 0xFFFFFF}, {7, 0xFFC82E}, {20, 0xF8F2D1}, {35, 0x432D04},
-                        {36, 0x000000}, {-1, 0x000000}, {1000, 0x000000}};
+  const Case cases[] = {{0, 0x000000},  {1, 0xFFFFFF},  {7, 0xFFC82E},  {20, 0xF8F2D1},
+                        {35, 0x432D04}, {36, 0x000000}, {-1, 0x000000}, {1000, 0x000000}};
   for (const auto& c : cases) {
-    ExpectColor(ColorManager::GetColorById(c.id), ((c.rgb >> 16) & 255) / 255.0f, ((c.rgb >> 8) & 255) / 255.0f,
-                (c.rgb & 255) / 255.0f, 1);
+    ExpectColor(ColorManager::GetColorById(c.id), ((c.rgb >> 16) & 255) / 255.0f,
+                ((c.rgb >> 8) & 255) / 255.0f, (c.rgb & 255) / 255.0f, 1);
   }
 }
 
@@ -54,7 +54,8 @@ TEST(GradientPresets, BuildsFiveTableFadesAndTheRainbow) {
     ExpectColor(presets[i].Evaluate(1), 1, 1, 1, 1);
   }
   // Halfway between #FFA1EA and #C0CAFF.
-  ExpectColor(presets[5].Evaluate(0.1f), (255 + 192) / 510.0f, (161 + 202) / 510.0f, (234 + 255) / 510.0f, 1, 1e-5f);
+  ExpectColor(presets[5].Evaluate(0.1f), (255 + 192) / 510.0f, (161 + 202) / 510.0f, (234 + 255) / 510.0f, 1,
+              1e-5f);
 }
 
 }  // namespace

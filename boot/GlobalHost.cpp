@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
+#include "assets/AssetManager.h"
 #include "boot/MySecurity.h"
+#include "engine/bundle/TextAsset.h"
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ComponentRegistry.h"
@@ -37,8 +39,9 @@ HostState& State() {
 }
 
 std::optional<std::string> LoadFromAssets(const std::string& path) {
-  (void)path;
-  return std::nullopt;
+  auto asset = MyUtils::AssetManager::LoadAsset<engine::TextAsset>(path, false);
+  if (!asset) return std::nullopt;
+  return asset->text();
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 // maintenance tick rule, IsNull and the statics scripts read and write.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "assets/AssetManager.h"
+#include "assets/Common.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
 #include "boot/MySecurity.h"
+#include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/AssetBundleWriter.h"
 #include "engine/core/Application.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
@@ -182,6 +188,50 @@ TEST_F(GlobalHostTest, ScriptsReadAndWriteTheStatics) {
   EXPECT_EQ(GlobalHost::Langs.at("KR"), 3);
   EXPECT_NE(Failure("Host._G.Instance = nil").find("cannot set 'Instance'"), std::string::npos);
   EXPECT_EQ(Text("return Host._G.luaEnv.tickCount >= 0"), "true");
+}
+
+// Through the real asset manager: scripts live as text assets "<file>.lua" in the bundle scripts/lua.ab.
+class GlobalHostAssetTest : public GlobalHostTest {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() / "global-host-assets";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "package" / "assets" / "scripts");
+    std::filesystem::create_directories(root / "data");
+    engine::Application::SetDataPath((root / "package").string());
+    engine::Application::SetPersistentDataPath((root / "data").string());
+    MyUtils::AssetManager::ResetForTests();
+    GlobalHostTest::SetUp();
+    GlobalHost::SetScriptSource(nullptr);
+  }
+  void TearDown() override {
+    GlobalHostTest::TearDown();
+    MyUtils::AssetManager::ResetForTests();
+    std::filesystem::remove_all(root);
+  }
+
+  void WriteScriptBundle(const std::map<std::string, std::string>& scripts) {
+    const auto assetsDir = root / "package" / "assets";
+    engine::AssetBundleWriter manifest;
+    manifest.Add(
+        engine::AssetBundleManifest::ASSET_NAME, engine::AssetType::Manifest,
+        engine::AssetBundleManifest(engine::AssetBundleManifest::Bundles{{"scripts/lua.ab", {}}}).ToJson());
+    manifest.WriteFile((assetsDir / engine::AssetBundleManifest::FILE_NAME).string(), 0);
+    engine::AssetBundleWriter bundle;
+    for (const auto& [name, source] : scripts) {
+      bundle.Add(name + ".lua", engine::AssetType::Text, MyUtils::MySecurity::AesEncrypt(source, KEY));
+    }
+    std::ofstream out(assetsDir / "scripts" / "lua.ab", std::ios::binary);
+    out << std::string(MyUtils::Common::GetOffset("scripts/lua.ab"), '\0') << bundle.Build();
+  }
+
+  std::filesystem::path root;
+};
+
+TEST_F(GlobalHostAssetTest, ModulesDifferingInCaseOrPathLoadTheSameScript) {
+  WriteScriptBundle({{"main", "runs = (runs or 0) + 1; return 'main'"}});
+  EXPECT_EQ(Text("return require('ui.Main') .. require('MAIN') .. require('main') .. runs"), "mainmainmain3");
+  EXPECT_NE(Failure("require('missing')").find("module 'missing' not found"), std::string::npos);
 }
 
 }  // namespace

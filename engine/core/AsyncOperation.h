@@ -30,8 +30,7 @@ class AsyncOperation {
     done_ = true;
     auto callbacks = std::move(completed_);
     completed_.clear();
-    for (auto& c : callbacks)
-      c();
+    for (auto& c : callbacks) c();
   }
 
  private:

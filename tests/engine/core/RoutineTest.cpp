@@ -58,7 +58,8 @@ TEST_F(Routines, RunToTheFirstWaitAtOnceThenResumeAtTheirPhases) {
   host->StartCoroutine(Marks(log));
   EXPECT_EQ(log, (std::vector<std::string>{"start"}));
   Frame();
-  EXPECT_EQ(log, (std::vector<std::string>{"start", "Update", "frame", "LateUpdate", "OnGUI", "end of frame"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"start", "Update", "frame", "LateUpdate", "OnGUI", "end of frame"}));
   log.clear();
   Frame();
   EXPECT_EQ(log, (std::vector<std::string>{"Update", "LateUpdate", "OnGUI", "next end of frame"}));
@@ -224,9 +225,10 @@ TEST_F(Routines, InvokeAndInvokeRepeatingCallByNameOnGameTime) {
 
 TEST_F(Routines, InvokeOfAnUnknownMethodFailsLoudlyAndDestroyCancels) {
   std::vector<std::string> errors;
-  auto previous = engine::Debug::SetLogCallback([&](const std::string& m, const std::string&, engine::LogType t) {
-    if (t == engine::LogType::Error) errors.push_back(m);
-  });
+  auto previous =
+      engine::Debug::SetLogCallback([&](const std::string& m, const std::string&, engine::LogType t) {
+        if (t == engine::LogType::Error) errors.push_back(m);
+      });
   host->Invoke("Missing", 0);
   host->InvokeRepeating("Tick", 0, 0);  // a zero rate is refused
   Frame();

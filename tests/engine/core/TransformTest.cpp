@@ -65,7 +65,8 @@ TEST_F(Transforms, SiblingOrderCanBeChangedAndIsClamped) {
   auto c = GameObject::Create("c", parent->transform());
   auto names = [&] {
     std::string s;
-    for (int i = 0; i < parent->transform()->childCount(); ++i) s += parent->transform()->GetChild(i)->name();
+    for (int i = 0; i < parent->transform()->childCount(); ++i)
+      s += parent->transform()->GetChild(i)->name();
     return s;
   };
   EXPECT_EQ(names(), "abc");
@@ -134,15 +135,50 @@ struct RectCase {
 
 TEST_F(RectTransforms, CornersFollowAnchorsPivotSizeAndPosition) {
   const RectCase cases[] = {
-      {"centred fixed size", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {20, 10}, {0, 0}, {-10, -5, 20, 10},
-       {-10, -5, 0}, {10, 5, 0}},
-      {"stretched full", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {-100, -50, 200, 100}, {-100, -50, 0},
+      {"centred fixed size",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {20, 10},
+       {0, 0},
+       {-10, -5, 20, 10},
+       {-10, -5, 0},
+       {10, 5, 0}},
+      {"stretched full",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {0, 0},
+       {-100, -50, 200, 100},
+       {-100, -50, 0},
        {100, 50, 0}},
-      {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -10}, {0, 0}, {-90, -45, 180, 90},
-       {-90, -45, 0}, {90, 45, 0}},
-      {"top-left corner pivot", {0, 1}, {0, 1}, {0, 1}, {30, 20}, {5, -5}, {0, -20, 30, 20}, {-95, 25, 0},
+      {"stretched with margins",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {-20, -10},
+       {0, 0},
+       {-90, -45, 180, 90},
+       {-90, -45, 0},
+       {90, 45, 0}},
+      {"top-left corner pivot",
+       {0, 1},
+       {0, 1},
+       {0, 1},
+       {30, 20},
+       {5, -5},
+       {0, -20, 30, 20},
+       {-95, 25, 0},
        {-65, 45, 0}},
-      {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 0}, {-100, 0, 200, 10}, {-100, -50, 0},
+      {"bottom strip",
+       {0, 0},
+       {1, 0},
+       {0.5f, 0},
+       {0, 10},
+       {0, 0},
+       {-100, 0, 200, 10},
+       {-100, -50, 0},
        {100, -40, 0}},
   };
   for (const auto& c : cases) {
@@ -230,10 +266,12 @@ TEST_F(RectTransforms, ScreenPointsConvertToLocalPointsWithAndWithoutACamera) {
   for (const auto& c : overlay) {
     SCOPED_TRACE(c.name);
     Vector2 local;
-    EXPECT_EQ(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*target, c.screen, nullptr, local),
-              c.hit);
+    EXPECT_EQ(
+        engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*target, c.screen, nullptr, local),
+        c.hit);
     EXPECT_THAT(Vector3(local), Near(Vector3(c.local)));
-    EXPECT_EQ(engine::RectTransformUtility::RectangleContainsScreenPoint(*target, c.screen, nullptr), c.inside);
+    EXPECT_EQ(engine::RectTransformUtility::RectangleContainsScreenPoint(*target, c.screen, nullptr),
+              c.inside);
   }
 
   auto camObject = GameObject::Create("camera");
@@ -242,15 +280,18 @@ TEST_F(RectTransforms, ScreenPointsConvertToLocalPointsWithAndWithoutACamera) {
   cam->orthographicSize = 50;  // 100 units high, 200 wide: one unit per pixel
   root->transform()->SetPosition({0, 0, 10});
   Vector2 local;
-  EXPECT_TRUE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*target, {110, 55}, cam.get(), local));
+  EXPECT_TRUE(
+      engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*target, {110, 55}, cam.get(), local));
   EXPECT_THAT(Vector3(local), Near(Vector3(10, 5, 0)));
   EXPECT_THAT(Vector3(engine::RectTransformUtility::WorldToScreenPoint(cam.get(), target->position())),
               Near(Vector3(100, 50, 0)));
 
   // A rectangle seen edge-on is missed.
   root->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
-  EXPECT_FALSE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*target, {100, 50}, cam.get(), local));
-  EXPECT_FALSE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*target, {100, 50}, nullptr, local));
+  EXPECT_FALSE(
+      engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*target, {100, 50}, cam.get(), local));
+  EXPECT_FALSE(
+      engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*target, {100, 50}, nullptr, local));
 }
 
 TEST_F(Transforms, PerspectiveCameraRoundTripsScreenAndWorldPoints) {
@@ -280,8 +321,9 @@ TEST(MathTypes, QuaternionsAndMatricesAgree) {
   EXPECT_THAT(Quaternion::AngleAxis(90, Vector3::up()) * Vector3::forward(), Near(Vector3(1, 0, 0)));
   // Z first, then X, then Y.
   Vector3 v(1, 0, 0);
-  Vector3 stepwise = Quaternion::AngleAxis(45, Vector3::up()) *
-                     (Quaternion::AngleAxis(30, Vector3::right()) * (Quaternion::AngleAxis(60, Vector3::forward()) * v));
+  Vector3 stepwise =
+      Quaternion::AngleAxis(45, Vector3::up()) *
+      (Quaternion::AngleAxis(30, Vector3::right()) * (Quaternion::AngleAxis(60, Vector3::forward()) * v));
   EXPECT_THAT(q * v, Near(stepwise));
   auto m = engine::Matrix4x4::TRS({1, 2, 3}, q, {2, 3, 4});
   Vector3 p(0.5f, -1, 2);

@@ -1,0 +1,12 @@
+// Text forms of the service records.
+#include "services/ServiceRecords.h"
+
+namespace DiRaradidozo::OrlixSDK::Services {
+
+std::string ClientProduct::ToString() const {
+  nlohmann::ordered_json j;
+  services::detail::WriteRecord(j, *this);
+  return j.dump();
+}
+
+}  // namespace DiRaradidozo::OrlixSDK::Services

@@ -5,6 +5,9 @@
 #include <iostream>
 
 #include "assets/Common.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/web/WebRequest.h"
@@ -19,11 +22,19 @@ void WriteToStandardOutput(const std::string& message) {
   std::cout << message << std::endl;
 }
 
+// A failing callback (a script error) is logged; it must not stop the frame's other results.
+void Call(const Net::Callback& callBack, std::optional<std::string> data, const char* status) {
+  if (!callBack) return;
+  try {
+    callBack(std::move(data), status);
+  } catch (const std::exception& e) {
+    engine::Debug::LogException(e.what());
+  }
+}
+
 // Results arrive at the next drain of the main thread, never inside the call that asked for them.
 void Deliver(const Net::Callback& callBack, std::optional<std::string> data, const char* status) {
-  engine::MainThread::Post([callBack, data = std::move(data), status] {
-    if (callBack) callBack(data, status);
-  });
+  engine::MainThread::Post([callBack, data = std::move(data), status] { Call(callBack, data, status); });
 }
 
 }  // namespace
@@ -37,8 +48,26 @@ Net::Net() : state_(std::make_shared<State>()) {
 }
 
 Net::~Net() {
-  if (ws_) ws_->Dispose();
+  OnDestroy();
+}
+
+void Net::OnDestroy() {
+  if (ws_) {
+    ws_->Dispose();
+    ws_.reset();
+  }
+  // Requests still in flight find their component gone and call nobody.
+  state_ = std::make_shared<State>();
   if (instance == this) instance = nullptr;
+}
+
+void Net::Register() {
+  engine::ComponentRegistry::Register<Net>("Net");
+}
+
+void Net::Transfer(engine::Fields& fields) {
+  Behaviour::Transfer(fields);
+  fields("NetGroup", NetGroup);
 }
 
 Net* Net::Instance() {
@@ -82,13 +111,13 @@ void Net::Request(const std::string& url, const std::string& jsonPostData, Callb
     // The component is gone: its routines end with it.
     if (!alive) return;
     if (raw->result() != engine::WebRequest::Result::Success) {
-      if (callBack) callBack(raw->error(), "error");
+      Call(callBack, raw->error(), "error");
       return;
     }
     std::optional<std::string> text = raw->text();
     // The key in force when the response arrives decides, not the one the request went out with.
     if (!alive->key.empty()) text = MyUtils::Common::AesDecrypt(text, alive->key);
-    if (callBack) callBack(std::move(text), "success");
+    Call(callBack, std::move(text), "success");
   });
   request->SendWebRequest();
 }
@@ -113,12 +142,10 @@ void Net::NewWebSocket(const std::string& url, const std::map<std::string, std::
     headers.emplace_back(name, it->second);
   }
   net::WebSocketClient::Events events;
-  events.onReceive = [callBack](std::string piece) {
-    if (callBack) callBack(std::move(piece), "success");
-  };
+  events.onReceive = [callBack](std::string piece) { Call(callBack, std::move(piece), "success"); };
   events.onError = [callBack](std::string message) {
     WriteToStandardOutput(message);
-    if (callBack) callBack(std::move(message), "error");
+    Call(callBack, std::move(message), "error");
   };
   ws_ = net::WebSocketClient::Connect(url, std::move(headers), std::move(events));
 }

@@ -10,11 +10,17 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+class GameObject;
+}
+
 namespace net {
 class WebSocketClient;
 }
 
-class Net {
+class Net : public engine::Behaviour {
  public:
   // Data is nothing (nil for scripts) where a response could not be decrypted; an empty text is
   // something else (a close frame, an empty response).
@@ -22,7 +28,7 @@ class Net {
 
   // Becomes `Instance` at creation.
   Net();
-  ~Net();
+  ~Net() override;
   Net(const Net&) = delete;
   Net& operator=(const Net&) = delete;
 
@@ -42,6 +48,15 @@ class Net {
 
   // The body key in force (for diagnostics; never logged).
   const std::string& key() const;
+
+  // Makes "Net" a component type that scenes can hold.
+  static void Register();
+  void Transfer(engine::Fields& fields) override;
+  // Connections and requests of a destroyed component end with it.
+  void OnDestroy() override;
+
+  // A scene object for scripts; the component itself does not use it.
+  std::shared_ptr<engine::GameObject> NetGroup;
 
  private:
   struct State;

@@ -79,7 +79,15 @@ class WebRequestScheduler {
     // this round of messages.
     for (auto& [request, code] : finished) {
       Remove(*request);
-      request->Finish(code);
+      try {
+        request->Finish(code);
+      } catch (const std::exception& e) {
+        // One failing completion callback must not keep the other requests from completing.
+        // The query is left out: it may carry credentials.
+        const std::string& url = request->url();
+        Debug::LogException(
+            fmt::format("web request {}: completion failed: {}", url.substr(0, url.find('?')), e.what()));
+      }
     }
   }
 

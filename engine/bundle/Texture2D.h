@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -27,10 +28,6 @@ class Texture2D : public Object {
   int width_;
   int height_;
   std::vector<uint8_t> pixels_;
-};
-
-struct Rect {
-  float x = 0, y = 0, width = 0, height = 0;
 };
 
 struct Vector2f {

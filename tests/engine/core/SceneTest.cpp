@@ -253,4 +253,16 @@ TEST_F(Scenes, CopiesRemapInnerReferencesAndKeepOuterOnes) {
   EXPECT_EQ(cb2->peer, a);  // its peer lives outside the copied tree
 }
 
+TEST_F(Scenes, ComponentsAreFoundAndAddedByRegisteredTypeName) {
+  auto go = GameObject::Create("named");
+  auto added = go->AddComponent("Linker");
+  EXPECT_NE(std::dynamic_pointer_cast<Linker>(added), nullptr);
+  EXPECT_EQ(go->GetComponent("Linker"), added);
+  EXPECT_EQ(go->GetComponent("Behaviour"), added);  // a base type's name finds derived components
+  EXPECT_EQ(go->GetComponent("Transform"), go->transform());
+  EXPECT_EQ(go->GetComponent("Camera"), nullptr);
+  EXPECT_EQ(added->TypeName(), "Linker");
+  EXPECT_THROW(go->AddComponent("Nope"), std::invalid_argument);
+}
+
 }  // namespace

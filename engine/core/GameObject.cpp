@@ -277,8 +277,8 @@ std::shared_ptr<Component> GameObject::AddComponent(const std::string& typeName)
   if (typeName == "RectTransform") return AddComponent<RectTransform>();
   auto component = ComponentRegistry::Create(typeName);
   if (!component) {
-    throw std::invalid_argument(fmt::format("AddComponent: '{}' is not a component type; registered: {}", typeName,
-                                            fmt::join(ComponentRegistry::TypeNames(), ", ")));
+    throw std::invalid_argument(fmt::format("AddComponent: '{}' is not a component type; registered: {}",
+                                            typeName, fmt::join(ComponentRegistry::TypeNames(), ", ")));
   }
   Attach(component);
   return component;

@@ -90,9 +90,15 @@ std::string I18nManager::cleanString(const std::string& newStr) {
 
 void I18nManager::SaveJsonToFile(const std::string& /*name*/, const std::string& /*key*/) {}
 
-const std::vector<std::string>& I18nManager::values() { return S().values; }
-const std::map<std::string, nlohmann::json>& I18nManager::contents() { return S().contents; }
-void I18nManager::ResetForTests() { S() = I18nState{}; }
+const std::vector<std::string>& I18nManager::values() {
+  return S().values;
+}
+const std::map<std::string, nlohmann::json>& I18nManager::contents() {
+  return S().contents;
+}
+void I18nManager::ResetForTests() {
+  S() = I18nState{};
+}
 
 namespace MyUtils {
 namespace {
@@ -107,7 +113,9 @@ std::shared_ptr<FontManager> FontManager::Instance() {
   return InstanceSlot();
 }
 
-const std::shared_ptr<FontManager>& FontManager::insetance() { return InstanceSlot(); }
+const std::shared_ptr<FontManager>& FontManager::insetance() {
+  return InstanceSlot();
+}
 
 std::map<std::string, std::string>& FontManager::Fonts() {
   static std::map<std::string, std::string> fonts;

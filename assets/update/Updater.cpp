@@ -44,7 +44,9 @@ std::optional<Patch> TryParse(std::string_view text) {
 }
 
 // The version of a list, or none when it does not parse.
-std::optional<PatchVersion> VersionOf(const Patch& list) { return PatchVersion::Parse(list.version.value_or("")); }
+std::optional<PatchVersion> VersionOf(const Patch& list) {
+  return PatchVersion::Parse(list.version.value_or(""));
+}
 
 }  // namespace
 
@@ -101,14 +103,16 @@ void Updater::ReadStoredList() {
   fs::create_directories(path, ec);
   const fs::path stored = fs::path(path) / patchListName;
   auto packageVersion = PatchVersion::Parse(version);
-  if (!packageVersion) engine::Debug::LogErrorf("Updater: the package version \"{}\" is not a version number", version);
+  if (!packageVersion)
+    engine::Debug::LogErrorf("Updater: the package version \"{}\" is not a version number", version);
   if (fs::exists(stored)) {
     auto list = TryParse(ReadWholeFile(stored));
     auto listVersion = list ? VersionOf(*list) : std::nullopt;
     if (!list || !listVersion) {
       // A damaged stored list cannot say which bundles are current: start again from the package.
-      engine::Debug::LogWarningf("Updater: the stored patch list is unreadable ({}); using the package's bundles",
-                                 list ? "its version does not parse" : "not a patch list");
+      engine::Debug::LogWarningf(
+          "Updater: the stored patch list is unreadable ({}); using the package's bundles",
+          list ? "its version does not parse" : "not a patch list");
     } else if (packageVersion && *listVersion > *packageVersion) {
       localPatchList = std::make_shared<Patch>(std::move(*list));
       engine::Debug::Logf("Updater: stored patch list {} kept", *localPatchList->version);
@@ -135,8 +139,9 @@ engine::Routine Updater::DownloadList() {
     auto sigRequest = engine::WebRequest::Get(listUrl + ".sig")->SendWebRequest();
     co_await engine::WaitFor(sigRequest);
     if (!sigRequest->error().empty() || !PatchSignature::Verify(served, sigRequest->text(), signingKey)) {
-      engine::Debug::LogErrorf("Updater: the patch list of {} has no valid signature ({}); update skipped", url,
-                               sigRequest->error().empty() ? "signature does not match" : sigRequest->error());
+      engine::Debug::LogErrorf(
+          "Updater: the patch list of {} has no valid signature ({}); update skipped", url,
+          sigRequest->error().empty() ? "signature does not match" : sigRequest->error());
       CompleteUpdate();
       co_return;
     }
@@ -218,7 +223,8 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
       state_ = State::Stopped;
       co_return;
     }
-    engine::Debug::Logf("Updater: downloaded {} ({} bytes)", entry.ABName.value_or(""), request->text().size());
+    engine::Debug::Logf("Updater: downloaded {} ({} bytes)", entry.ABName.value_or(""),
+                        request->text().size());
     break;
   }
   ABDownQueue.pop_front();
@@ -251,7 +257,8 @@ void Updater::CompleteUpdate() {
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("Updater: cannot store the patch list: ") + e.what());
   }
-  engine::Debug::Logf("Updater: patch list {} in use ({} patched bundles)", localPatchList->version.value_or(""),
+  engine::Debug::Logf("Updater: patch list {} in use ({} patched bundles)",
+                      localPatchList->version.value_or(""),
                       localPatchList->abList.value_or(std::vector<ABObj>{}).size());
   Invoke("DoNext", 0.02);
 }

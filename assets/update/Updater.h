@@ -33,8 +33,19 @@ class Updater : public engine::Behaviour {
   // The settings key of the Base64 Ed25519 public key that served patch lists must be signed with.
   static constexpr const char* SIGNING_KEY_SETTING = "patchSigningPublicKey";
 
-  enum class State { Reading, FetchingList, Stopped, Comparing, Downloading, Complete, InitialisingSdk, Asking,
-                     DownloadingExpansion, Relaunching, MainScene };
+  enum class State {
+    Reading,
+    FetchingList,
+    Stopped,
+    Comparing,
+    Downloading,
+    Complete,
+    InitialisingSdk,
+    Asking,
+    DownloadingExpansion,
+    Relaunching,
+    MainScene
+  };
 
   // Wired in the scene.
   std::string rawUrl;

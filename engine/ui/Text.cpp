@@ -44,11 +44,13 @@ std::vector<char32_t> CodePoints(std::string_view s) {
 
 // Length in code points of a rich-text tag starting at `i`, or 0 when there is none. Colour tags
 // also give their colour.
-size_t TagAt(const std::vector<char32_t>& cps, size_t i, bool& isColorOpen, bool& isColorClose, Color32& color) {
+size_t TagAt(const std::vector<char32_t>& cps, size_t i, bool& isColorOpen, bool& isColorClose,
+             Color32& color) {
   isColorOpen = isColorClose = false;
   if (cps[i] != '<') return 0;
   size_t end = i + 1;
-  while (end < cps.size() && cps[end] != '>' && cps[end] != '<' && end - i < 32) ++end;
+  while (end < cps.size() && cps[end] != '>' && cps[end] != '<' && end - i < 32)
+    ++end;
   if (end >= cps.size() || cps[end] != '>') return 0;
   std::string tag;
   for (size_t k = i + 1; k < end; ++k) {
@@ -67,10 +69,13 @@ size_t TagAt(const std::vector<char32_t>& cps, size_t i, bool& isColorOpen, bool
   }
   if (tag.rfind("color=#", 0) == 0 && (tag.size() == 13 || tag.size() == 15)) {
     std::string hex = tag.substr(7);
-    if (!std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
+    if (!std::all_of(hex.begin(), hex.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); })) {
       return 0;
     }
-    auto byte = [&](int k) { return static_cast<uint8_t>(std::strtoul(hex.substr(k * 2, 2).c_str(), nullptr, 16)); };
+    auto byte = [&](int k) {
+      return static_cast<uint8_t>(std::strtoul(hex.substr(k * 2, 2).c_str(), nullptr, 16));
+    };
     color = Color32(byte(0), byte(1), byte(2), hex.size() == 8 ? byte(3) : 255);
     isColorOpen = true;
     return length;
@@ -122,7 +127,9 @@ void Text::SetLineSpacing(float spacing) {
   SetAllDirty();
 }
 
-std::shared_ptr<Font> Text::ResolveFont() const { return Font::Load(fontPath_); }
+std::shared_ptr<Font> Text::ResolveFont() const {
+  return Font::Load(fontPath_);
+}
 
 std::vector<Text::Unit> Text::Units() const {
   std::vector<char32_t> cps = CodePoints(text_);
@@ -134,7 +141,8 @@ std::vector<Text::Unit> Text::Units() const {
     Color32 tagColor;
     size_t tag = richText_ ? TagAt(cps, i, open, close, tagColor) : 0;
     if (tag > 0) {
-      for (size_t k = 0; k < tag; ++k) units.push_back({cps[i + k], true, false, {255, 255, 255, 255}});
+      for (size_t k = 0; k < tag; ++k)
+        units.push_back({cps[i + k], true, false, {255, 255, 255, 255}});
       if (open) colors.push_back(tagColor);
       if (close && !colors.empty()) colors.pop_back();
       i += tag;
@@ -148,7 +156,9 @@ std::vector<Text::Unit> Text::Units() const {
   return units;
 }
 
-int Text::characterCount() const { return static_cast<int>(Units().size()); }
+int Text::characterCount() const {
+  return static_cast<int>(Units().size());
+}
 
 float Text::preferredWidth() const {
   auto font = ResolveFont();
@@ -169,7 +179,8 @@ float Text::preferredHeight() const {
   auto font = ResolveFont();
   if (!font) return 0;
   int lines = 1;
-  for (const Unit& u : Units()) lines += u.lineBreak ? 1 : 0;
+  for (const Unit& u : Units())
+    lines += u.lineBreak ? 1 : 0;
   return font->LineHeight(fontSize_) * lineSpacing_ * static_cast<float>(lines);
 }
 
@@ -194,7 +205,9 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
   int column = static_cast<int>(alignment_) % 3;
   int row = static_cast<int>(alignment_) / 3;
   float blockHeight = lineHeight * static_cast<float>(widths.size());
-  float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + blockHeight) / 2 : rect.y + blockHeight;
+  float top = row == 0   ? rect.y + rect.height
+              : row == 1 ? rect.y + (rect.height + blockHeight) / 2
+                         : rect.y + blockHeight;
   auto lineStart = [&](size_t line) {
     float w = widths[line];
     return column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - w) / 2 : rect.x + rect.width - w;

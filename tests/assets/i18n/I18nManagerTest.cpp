@@ -9,6 +9,7 @@
 #include "assets/AssetManager.h"
 #include "assets/Common.h"
 #include "boot/GlobalHost.h"
+#include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/core/Application.h"
 #include "engine/core/MainThread.h"
@@ -34,12 +35,17 @@ class I18nManagerTest : public ::testing::Test {
     GlobalHost::Lang = "CN";
 
     engine::AssetBundleWriter writer;
-    writer.Add("tilogin.json", engine::AssetType::Text,
+    writer.Add("tilogin", engine::AssetType::Text,
                R"({"登录":"登錄|ログイン|로그인|Login","只有两段":"a|b","日文空":"繁||韓|English",)"
                R"("全空":"|||"})");
-    writer.Add("tibroken.json", engine::AssetType::Text, "{not json");
+    writer.Add("tibroken", engine::AssetType::Text, "{not json");
     writer.WriteFile((root / "package" / "assets" / "scripts" / "lua.ab").string(),
                      MyUtils::Common::GetOffset("scripts/lua.ab"));
+    engine::AssetBundleWriter manifest;
+    manifest.Add(
+        engine::AssetBundleManifest::ASSET_NAME, engine::AssetType::Manifest,
+        engine::AssetBundleManifest(engine::AssetBundleManifest::Bundles{{"scripts/lua.ab", {}}}).ToJson());
+    manifest.WriteFile((root / "package" / "assets" / engine::AssetBundleManifest::FILE_NAME).string(), 0);
   }
 
   void TearDown() override {
@@ -65,10 +71,10 @@ TEST_F(I18nManagerTest, PicksTheCurrentLanguagesPartOrFallsBackToTheKey) {
     const char* expected;
   };
   const Case cases[] = {
-      {"EN", "登录", "Login"},     {"TW", "登录", "登錄"},      {"JP", "登录", "ログイン"},
-      {"KR", "登录", "로그인"},    {"EN", "只有两段", "只有两段"}, {"TW", "只有两段", "a"},
-      {"JP", "日文空", "日文空"},  {"EN", "日文空", "English"}, {"EN", "全空", "全空"},
-      {"FR", "登录", "登录"},      {"EN", "没有", "没有"},
+      {"EN", "登录", "Login"},    {"TW", "登录", "登錄"},         {"JP", "登录", "ログイン"},
+      {"KR", "登录", "로그인"},   {"EN", "只有两段", "只有两段"}, {"TW", "只有两段", "a"},
+      {"JP", "日文空", "日文空"}, {"EN", "日文空", "English"},    {"EN", "全空", "全空"},
+      {"FR", "登录", "登录"},     {"EN", "没有", "没有"},
   };
   for (const auto& c : cases) {
     GlobalHost::Lang = c.lang;

@@ -6,9 +6,15 @@
 #include "assets/Common.h"
 #include "assets/update/PatchIntegrity.h"
 #include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/TextAsset.h"
+#include "engine/bundle/Texture2D.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/SceneManager.h"
+#include "engine/media/AudioClip.h"
 
 namespace MyUtils {
 
@@ -190,6 +196,23 @@ std::pair<std::string, std::string> AssetManager::GetAbPathAndName(const std::st
   return {GetPatchPath() + *hash, std::move(bundleName)};
 }
 
+engine::Routine AssetManager::LoadABFileAsync(std::string value, std::function<void()> finishCallBack,
+                                              std::function<void(const std::string&, float)> updateCallBack) {
+  SHELL_ASSERT_MAIN_THREAD();
+  auto [path, bundleName] = GetAbPathAndName(value, true);
+  std::shared_ptr<engine::AssetBundleCreateRequest> request =
+      engine::AssetBundle::LoadFromFileAsync(path, static_cast<uint64_t>(Common::GetOffset(bundleName)));
+  while (!request->isDone()) {
+    if (updateCallBack) updateCallBack(value, request->progress());
+    co_await engine::WaitFrame{};
+  }
+  co_await engine::WaitFor(std::static_pointer_cast<engine::AsyncOperation>(request));
+  State& s = S();
+  // try_emplace keeps an entry a synchronous load made meanwhile; the copy opened here is dropped.
+  if (s.bundles.try_emplace(bundleName, request->assetBundle()).second) s.openOrder.push_back(bundleName);
+  if (finishCallBack) finishCallBack();
+}
+
 std::optional<std::pair<std::shared_ptr<engine::AssetBundle>, std::string>> AssetManager::OpenFor(
     const std::optional<std::string>& value, bool fileAb) {
   SHELL_ASSERT_MAIN_THREAD();
@@ -217,6 +240,60 @@ std::shared_ptr<engine::Sprite> AssetManager::LoadSprite(const std::optional<std
 std::shared_ptr<engine::AudioClip> AssetManager::LoadAudio(const std::optional<std::string>& value,
                                                            bool fileAb) {
   return LoadAsset<engine::AudioClip>(value, fileAb);
+}
+
+std::shared_ptr<engine::GameObject> AssetManager::NewPrefab(const std::optional<std::string>& path,
+                                                            const std::shared_ptr<engine::Transform>& parent,
+                                                            const std::string& name, bool fileAb) {
+  std::shared_ptr<engine::ObjectTemplate> objectTemplate = LoadAsset(path, fileAb);
+  if (!objectTemplate) {
+    engine::Debug::LogErrorf("AssetManager.NewPrefab: no object template at '{}'", path.value_or("(none)"));
+    return nullptr;
+  }
+  std::shared_ptr<engine::GameObject> object = engine::Instantiate(*objectTemplate, parent);
+  if (!object) return nullptr;
+  object->SetName(name);
+  std::shared_ptr<engine::Transform> transform = object->transform();
+  transform->SetLocalPosition(engine::Vector3(0, 0, 0));
+  transform->SetLocalScale(engine::Vector3(1, 1, 1));
+  return object;
+}
+
+namespace {
+
+// Scene documents name assets by the same paths scripts use; a content file name of a template or
+// scene (panel.prefab.json) is taken as the asset it became (panel.prefab).
+std::string DocumentAssetPath(std::string path) {
+  auto endsWith = [&](std::string_view tail) {
+    return path.size() >= tail.size() && AsciiLower(path.substr(path.size() - tail.size())) == tail;
+  };
+  if (endsWith(".prefab.json") || endsWith(".scene.json")) path.resize(path.size() - 5);
+  return path;
+}
+
+std::shared_ptr<engine::Object> ResolveDocumentAsset(const std::string& rawPath,
+                                                     const std::string& typeName) {
+  const std::string path = DocumentAssetPath(rawPath);
+  if (typeName == "TextAsset") return AssetManager::LoadAsset<engine::TextAsset>(path, false);
+  if (typeName == "JsonAsset") return AssetManager::LoadAsset<engine::JsonAsset>(path, false);
+  if (typeName == "Sprite") return AssetManager::LoadAsset<engine::Sprite>(path, false);
+  if (typeName == "Texture2D") return AssetManager::LoadAsset<engine::Texture2D>(path, false);
+  if (typeName == "AudioClip") return AssetManager::LoadAsset<engine::AudioClip>(path, false);
+  if (typeName == "GameObject" || typeName == "ObjectTemplate") {
+    return AssetManager::LoadAsset<engine::ObjectTemplate>(path, false);
+  }
+  if (typeName == "SceneAsset") return AssetManager::LoadAsset<engine::SceneAsset>(path, false);
+  return AssetManager::LoadAsset<engine::Object>(path, false);
+}
+
+}  // namespace
+
+void AssetManager::InstallEngineHooks() {
+  engine::SceneManager::SetSceneSource([](const std::string& name) -> std::shared_ptr<engine::SceneAsset> {
+    // "scenes/Main.scene" names the asset "main" of bundle "scenes.ab".
+    return LoadAsset<engine::SceneAsset>("scenes/" + name + ".scene", false);
+  });
+  engine::SceneManager::SetAssetResolver(ResolveDocumentAsset);
 }
 
 std::string AssetManager::GetVideoUrl(const std::string& value) {

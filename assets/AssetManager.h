@@ -4,6 +4,7 @@
 // the rest of the process. A missing asset is none, never an error. Main thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,9 +16,12 @@
 #include "assets/Patch.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class AssetBundleManifest;
+class GameObject;
+class Transform;
 }  // namespace engine
 
 namespace MyUtils {
@@ -62,6 +66,12 @@ class AssetManager : public engine::Object {
   // bundle whose Hash would leave the patch folder gets an empty file path (error logged).
   static std::pair<std::string, std::string> GetAbPathAndName(const std::string& value, bool fileAb);
 
+  // A frame routine that opens the own bundle of `value` in the background (dependencies are not
+  // opened), reporting progress each frame through `updateCallBack(value, progress)` and then calling
+  // `finishCallBack`. A bundle already in the table keeps its entry; the callback still comes.
+  static engine::Routine LoadABFileAsync(std::string value, std::function<void()> finishCallBack,
+                                         std::function<void(const std::string&, float)> updateCallBack);
+
   // The asset `value` (any letter case) as a T, or null when there is no value, no bundle or no
   // such asset. T is an engine asset type the bundle layer loads (TextAsset, Sprite, ...).
   template <typename T>
@@ -79,6 +89,16 @@ class AssetManager : public engine::Object {
   static std::shared_ptr<engine::TextAsset> LoadText(const std::optional<std::string>& value);
   static std::shared_ptr<engine::Sprite> LoadSprite(const std::optional<std::string>& value);
   static std::shared_ptr<engine::AudioClip> LoadAudio(const std::optional<std::string>& value, bool fileAb);
+
+  // A copy of the object template at `path` under `parent`, named `name`, at local position zero and
+  // scale one; null (logged) when there is no such template.
+  static std::shared_ptr<engine::GameObject> NewPrefab(const std::optional<std::string>& path,
+                                                       const std::shared_ptr<engine::Transform>& parent,
+                                                       const std::string& name, bool fileAb);
+
+  // Makes scenes and the assets scene documents name come from bundles through this manager: scene
+  // "Main" is the scene asset "main" of bundle "scenes.ab" (content file scenes/Main.scene.json).
+  static void InstallEngineHooks();
 
   // The package asset root followed by `value`, unchanged.
   static std::string GetVideoUrl(const std::string& value);

@@ -2,6 +2,8 @@
 // enumerations, and calls from host code into Lua values.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "lua/Class.h"
@@ -15,6 +17,9 @@ namespace lua {
 
 // True for nil, nothing, and a host engine object that has been destroyed (engine equality with none).
 bool IsNull(lua_State* L, int idx);
+
+// The script name of the class table at idx ("Engine.Camera"), or nothing for other values.
+std::optional<std::string> ClassNameAt(lua_State* L, int idx);
 
 // Calls a Lua function held by host code; a Lua error is thrown as lua::Error with the traceback.
 template <typename R = void, typename... A>

@@ -69,7 +69,11 @@ class Class {
   Class& Base() {
     static_assert(std::is_base_of_v<B, T>, "Base<B>() needs B to be a base class of T");
     detail::ClassMeta& base = detail::MetaOf<B>();
-    meta_.bases.push_back({&base, [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); }});
+    bool known = false;
+    for (const auto& link : meta_.bases)
+      known = known || link.base == &base;
+    if (!known)
+      meta_.bases.push_back({&base, [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); }});
     detail::LinkBase(L_, meta_, base);
     return *this;
   }
@@ -78,6 +82,14 @@ class Class {
   template <typename F>
   Class& Function(const char* name, F fn) {
     detail::PushFunction(L_, Qualified(name), std::move(fn));
+    detail::SetInTable(L_, &meta_.classKey, name);
+    return *this;
+  }
+
+  // A static function written against the C API. It must follow the layer's rule: raise Lua errors
+  // only while no C++ object with a destructor is alive in its frame.
+  Class& RawFunction(const char* name, lua_CFunction fn) {
+    lua_pushcfunction(L_, fn);
     detail::SetInTable(L_, &meta_.classKey, name);
     return *this;
   }

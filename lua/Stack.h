@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "lua/Error.h"
@@ -265,6 +266,30 @@ struct Stack<T*, std::enable_if_t<HostClass<std::remove_cv_t<T>>>> {
   static void Push(lua_State* L, T* v) { detail::PushBorrowed<T>(L, v); }
 };
 
+// One of several types: read as the first alternative that converts, pushed as the one held.
+template <typename... T>
+struct Stack<std::variant<T...>> {
+  static std::variant<T...> Get(lua_State* L, int idx) {
+    std::optional<std::variant<T...>> out;
+    (TryOne<T>(L, idx, out), ...);
+    if (!out) throw detail::Expected("one of several types", L, idx);
+    return std::move(*out);
+  }
+  static void Push(lua_State* L, const std::variant<T...>& v) {
+    std::visit([L](const auto& item) { Stack<std::remove_cvref_t<decltype(item)>>::Push(L, item); }, v);
+  }
+
+ private:
+  template <typename U>
+  static void TryOne(lua_State* L, int idx, std::optional<std::variant<T...>>& out) {
+    if (out) return;
+    try {
+      out.emplace(std::in_place_type<U>, Stack<U>::Get(L, idx));
+    } catch (const ArgError&) {
+    }
+  }
+};
+
 namespace detail {
 
 // Message handler for host-initiated calls: the error plus the Lua traceback.
@@ -292,7 +317,7 @@ void PushResultValue(lua_State* L, T&& r) {
         return;
       }
     }
-    PushBorrowed<D>(L, &r);
+    PushBorrowed(L, &r);
   } else if constexpr (std::is_pointer_v<D> && HostClass<std::remove_cv_t<std::remove_pointer_t<D>>>) {
     PushBorrowed(L, r);
   } else {

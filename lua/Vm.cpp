@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/MainThread.h"
@@ -39,7 +40,17 @@ void FlushReleases(Machine& machine) {
     luaL_unref(machine.main, LUA_REGISTRYINDEX, ref);
 }
 
+std::vector<Vm::Registration>& Registrations() {
+  static auto* registrations = new std::vector<Vm::Registration>();
+  return *registrations;
+}
+
 }  // namespace detail
+
+void Vm::AddRegistration(Registration registration) {
+  auto& all = detail::Registrations();
+  if (std::find(all.begin(), all.end(), registration) == all.end()) all.push_back(registration);
+}
 
 Vm::Vm() {
   L_ = luaL_newstate();
@@ -52,6 +63,14 @@ Vm::Vm() {
   luaL_openlibs(L_);
   lua_newtable(L_);
   lua_setglobal(L_, "Host");
+  try {
+    for (Registration registration : detail::Registrations())
+      registration(L_);
+  } catch (...) {
+    machine_->closed = true;
+    lua_close(L_);
+    throw;
+  }
 }
 
 Vm::~Vm() {

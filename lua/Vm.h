@@ -26,6 +26,11 @@ class Vm {
   // May change the name it is given (a "ref" parameter); throws to fail the `require`.
   using Loader = std::function<std::optional<std::string>(std::string& moduleName)>;
 
+  // A subsystem's script bindings, applied to every machine made after this call (in the order
+  // added; adding the same function twice has no further effect). Called by the composition root.
+  using Registration = void (*)(lua_State* L);
+  static void AddRegistration(Registration registration);
+
   Vm();
   ~Vm();
   Vm(const Vm&) = delete;

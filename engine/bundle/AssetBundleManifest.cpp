@@ -9,7 +9,8 @@
 
 namespace engine {
 
-AssetBundleManifest::AssetBundleManifest(Bundles bundles) : bundles_(std::move(bundles)) {
+AssetBundleManifest::AssetBundleManifest(Bundles bundles, std::string version)
+    : bundles_(std::move(bundles)), version_(std::move(version)) {
   SetName(ASSET_NAME);
 }
 
@@ -23,6 +24,11 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(std::string_v
   if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
   auto it = doc.find("bundles");
   if (it == doc.end() || !it->is_array()) return fail("\"bundles\" must be an array");
+  std::string version;
+  if (auto v = doc.find("version"); v != doc.end()) {
+    if (!v->is_string()) return fail("\"version\" must be a string");
+    version = v->get<std::string>();
+  }
   Bundles bundles;
   for (const auto& b : *it) {
     if (!b.is_object() || !b.contains("name") || !b["name"].is_string())
@@ -37,7 +43,7 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromJson(std::string_v
     }
     bundles.emplace_back(b["name"].get<std::string>(), std::move(deps));
   }
-  return std::make_shared<AssetBundleManifest>(std::move(bundles));
+  return std::make_shared<AssetBundleManifest>(std::move(bundles), std::move(version));
 }
 
 std::string AssetBundleManifest::ToJson() const {
@@ -46,6 +52,7 @@ std::string AssetBundleManifest::ToJson() const {
     list.push_back({{"name", name}, {"dependencies", deps}});
   }
   nlohmann::ordered_json doc;
+  doc["version"] = version_;
   doc["bundles"] = std::move(list);
   return doc.dump();
 }

@@ -19,14 +19,16 @@ class AssetBundleManifest : public Object {
   static constexpr const char* FILE_NAME = "AssetBundles";
 
   // Bundle names with their direct dependencies, in the order the packer wrote them.
-  explicit AssetBundleManifest(Bundles bundles);
+  // `version` is the content version the packer built (empty when unknown).
+  explicit AssetBundleManifest(Bundles bundles, std::string version = {});
   std::string TypeName() const override { return "AssetBundleManifest"; }
 
-  // Parses the stored form {"bundles":[{"name":..,"dependencies":[..]},..]}; nullptr and `error` set
-  // when it is malformed.
+  // Parses the stored form {"version":..,"bundles":[{"name":..,"dependencies":[..]},..]}; nullptr and `error`
+  // set when it is malformed.
   static std::shared_ptr<AssetBundleManifest> FromJson(std::string_view text, std::string* error);
   std::string ToJson() const;
 
+  const std::string& version() const { return version_; }
   std::vector<std::string> GetAllAssetBundles() const;
   // Dependencies as declared; empty for an unknown bundle.
   std::vector<std::string> GetDirectDependencies(const std::string& bundle) const;
@@ -38,6 +40,7 @@ class AssetBundleManifest : public Object {
  private:
   const std::vector<std::string>* Find(const std::string& bundle) const;
   Bundles bundles_;
+  std::string version_;
 };
 
 }  // namespace engine

@@ -16,7 +16,8 @@ void CollectCameras(const std::shared_ptr<GameObject>& go, std::vector<std::shar
   for (auto& c : go->GetComponents<Camera>()) {
     if (c->enabled()) out.push_back(c);
   }
-  for (auto& child : go->ChildObjects()) CollectCameras(child, out);
+  for (auto& child : go->ChildObjects())
+    CollectCameras(child, out);
 }
 }  // namespace
 

@@ -71,7 +71,8 @@ bool ComponentRegistry::IsA(const Component& component, const std::string& typeN
 std::vector<std::string> ComponentRegistry::TypeNames() {
   EnsureBuiltins();
   std::vector<std::string> names;
-  for (auto& [name, entry] : R().entries) names.push_back(name);
+  for (auto& [name, entry] : R().entries)
+    names.push_back(name);
   return names;
 }
 

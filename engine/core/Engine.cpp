@@ -65,7 +65,8 @@ void Tidy() {
     w.needsCompact = false;
   }
   if (w.needsSort) {
-    for (auto& b : w.behaviours) BehaviourAccess::SetOrder(*b, ComponentRegistry::ExecutionOrderOf(typeid(*b)));
+    for (auto& b : w.behaviours)
+      BehaviourAccess::SetOrder(*b, ComponentRegistry::ExecutionOrderOf(typeid(*b)));
     std::stable_sort(w.behaviours.begin(), w.behaviours.end(), ByOrder);
     w.needsSort = false;
   }
@@ -205,11 +206,14 @@ void RunRoutinePhase() {
       due.push_back(d);
       return true;
     });
-    for (auto& d : due) GameObject::Destroy(d.target.lock());
+    for (auto& d : due)
+      GameObject::Destroy(d.target.lock());
   }
 }
 
-void RunEndOfFramePhase() { RunRoutines(true); }
+void RunEndOfFramePhase() {
+  RunRoutines(true);
+}
 
 void RunHooks(FramePhase phase) {
   auto hooks = TheWorld().hooks;
@@ -251,7 +255,8 @@ void Engine::RunFrame() {
   detail::RunRoutinePhase();
 
   for (auto& b : detail::Snapshot()) {
-    if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b)) Guard("LateUpdate", [&] { b->LateUpdate(); });
+    if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b))
+      Guard("LateUpdate", [&] { b->LateUpdate(); });
   }
 
   detail::RunHooks(FramePhase::Layout);
@@ -272,7 +277,9 @@ void Engine::RunFrame() {
   }
 }
 
-bool Engine::InFrame() { return TheWorld().inFrame; }
+bool Engine::InFrame() {
+  return TheWorld().inFrame;
+}
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
   SHELL_ASSERT_MAIN_THREAD();
@@ -297,7 +304,9 @@ void Engine::SetApplicationPaused(bool paused) {
   }
 }
 
-bool Engine::applicationPaused() { return TheWorld().paused; }
+bool Engine::applicationPaused() {
+  return TheWorld().paused;
+}
 
 void Engine::NotifyQuit() {
   SHELL_ASSERT_MAIN_THREAD();
@@ -306,16 +315,25 @@ void Engine::NotifyQuit() {
   }
 }
 
-void Engine::ResetForTests() {
-  MainThread::Adopt();
+void Engine::DestroyAll() {
+  SHELL_ASSERT_MAIN_THREAD();
   auto& w = TheWorld();
   std::vector<std::shared_ptr<detail::SceneData>> scenes = w.scenes;
   if (w.persistent) scenes.push_back(w.persistent);
   for (auto& scene : scenes) {
     auto roots = scene->roots;
-    for (auto& r : roots) GameObject::Destroy(r);
-    scene->loaded = false;
+    for (auto& r : roots)
+      GameObject::Destroy(r);
   }
+}
+
+void Engine::ResetForTests() {
+  MainThread::Adopt();
+  auto& w = TheWorld();
+  DestroyAll();
+  for (auto& scene : w.scenes)
+    scene->loaded = false;
+  if (w.persistent) w.persistent->loaded = false;
   w.behaviours.clear();
   w.routines.clear();
   w.invocations.clear();
@@ -396,7 +414,8 @@ std::shared_ptr<Coroutine> Behaviour::StartCoroutine(std::shared_ptr<RoutineStep
   SHELL_ASSERT_MAIN_THREAD();
   CheckAlive();
   if (!ownerObject() || !ownerObject()->activeInHierarchy()) {
-    Debug::LogErrorf("StartCoroutine: '{}' is inactive; activate the object before starting a routine", name());
+    Debug::LogErrorf("StartCoroutine: '{}' is inactive; activate the object before starting a routine",
+                     name());
     return nullptr;
   }
   auto state = std::make_shared<RoutineState>();
@@ -416,7 +435,9 @@ void Behaviour::StopCoroutine(const std::shared_ptr<Coroutine>& routine) {
   }
 }
 
-void Behaviour::StopAllCoroutines() { detail::StopRoutinesOf(this); }
+void Behaviour::StopAllCoroutines() {
+  detail::StopRoutinesOf(this);
+}
 
 void Behaviour::Invoke(const std::string& methodName, double delay) {
   SHELL_ASSERT_MAIN_THREAD();
@@ -440,8 +461,12 @@ void Behaviour::InvokeRepeating(const std::string& methodName, double delay, dou
   TheWorld().invocations.back()->rate = repeatRate;
 }
 
-void Behaviour::CancelInvoke() { detail::CancelInvocationsOf(this, nullptr); }
-void Behaviour::CancelInvoke(const std::string& methodName) { detail::CancelInvocationsOf(this, &methodName); }
+void Behaviour::CancelInvoke() {
+  detail::CancelInvocationsOf(this, nullptr);
+}
+void Behaviour::CancelInvoke(const std::string& methodName) {
+  detail::CancelInvocationsOf(this, &methodName);
+}
 
 bool Behaviour::IsInvoking() const {
   for (auto& inv : TheWorld().invocations) {
@@ -459,8 +484,8 @@ bool Behaviour::IsInvoking(const std::string& methodName) const {
 
 bool Behaviour::InvokeMethod(const std::string& methodName) {
   if (Invokables::Call(*this, methodName)) return true;
-  Debug::LogErrorf("Invoke: {} has no invokable method '{}'; register it with Invokables::Register", TypeName(),
-                   methodName);
+  Debug::LogErrorf("Invoke: {} has no invokable method '{}'; register it with Invokables::Register",
+                   TypeName(), methodName);
   return false;
 }
 
@@ -468,7 +493,8 @@ bool Behaviour::InvokeMethod(const std::string& methodName) {
 
 namespace {
 std::multimap<std::string, std::pair<std::type_index, std::function<bool(Behaviour&)>>>& InvokableTable() {
-  static auto* table = new std::multimap<std::string, std::pair<std::type_index, std::function<bool(Behaviour&)>>>();
+  static auto* table =
+      new std::multimap<std::string, std::pair<std::type_index, std::function<bool(Behaviour&)>>>();
   return *table;
 }
 }  // namespace
@@ -532,8 +558,12 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-std::shared_ptr<RoutineStep> Routine::ToStep() && { return std::make_shared<CoroutineStep>(std::move(*this)); }
+std::shared_ptr<RoutineStep> Routine::ToStep() && {
+  return std::make_shared<CoroutineStep>(std::move(*this));
+}
 
-WaitInstruction Routine::promise_type::ToInstruction(Routine nested) { return WaitNested{std::move(nested).ToStep()}; }
+WaitInstruction Routine::promise_type::ToInstruction(Routine nested) {
+  return WaitNested{std::move(nested).ToStep()};
+}
 
 }  // namespace engine

@@ -8,11 +8,11 @@
 namespace engine {
 
 enum class FramePhase {
-  Input,     // after the clock, before the main-thread queue: pointer and key events
-  Layout,    // after LateUpdate: layout and mesh rebuild
-  PreGUI,    // before OnGUI
-  PostGUI,   // after OnGUI
-  Render,    // after the GUI pass, before end-of-frame routines
+  Input,    // after the clock, before the main-thread queue: pointer and key events
+  Layout,   // after LateUpdate: layout and mesh rebuild
+  PreGUI,   // before OnGUI
+  PostGUI,  // after OnGUI
+  Render,   // after the GUI pass, before end-of-frame routines
 };
 
 class Engine {
@@ -34,6 +34,8 @@ class Engine {
   // Delivers OnApplicationQuit to every active behaviour (the frame loop calls it once when quitting).
   static void NotifyQuit();
 
+  // Destroys every object of every scene (OnDisable, OnDestroy), as the process ends.
+  static void DestroyAll();
   // Destroys every object of every scene and forgets routines, invocations, hooks and the clock's
   // progress: a fresh process for the next test.
   static void ResetForTests();

@@ -37,7 +37,8 @@ bool ReadFloats(const json& v, float* out, int n, const char* const* names) {
 
 json WriteFloats(const float* in, int n) {
   json arr = json::array();
-  for (int i = 0; i < n; ++i) arr.push_back(in[i]);
+  for (int i = 0; i < n; ++i)
+    arr.push_back(in[i]);
   return arr;
 }
 
@@ -54,7 +55,9 @@ int HexDigit(char c) {
 
 }  // namespace
 
-bool Fields::Has(std::string_view key) const { return Find(key) != nullptr; }
+bool Fields::Has(std::string_view key) const {
+  return Find(key) != nullptr;
+}
 
 const json* Fields::Find(std::string_view key) const {
   if (!values_.is_object()) return nullptr;
@@ -63,23 +66,23 @@ const json* Fields::Find(std::string_view key) const {
 }
 
 void Fields::TypeError(std::string_view key, const char* expected) const {
-  Debug::LogWarningf("{}: field '{}' should be {}; keeping its default", context_.source.empty() ? "document" : context_.source,
-                     key, expected);
+  Debug::LogWarningf("{}: field '{}' should be {}; keeping its default",
+                     context_.source.empty() ? "document" : context_.source, key, expected);
 }
 
-#define SHELL_FIELD_SCALAR(Type, Check, Expected)      \
+#define SHELL_FIELD_SCALAR(Type, Check, Expected)          \
   void Fields::operator()(std::string_view key, Type& v) { \
-    if (writing()) {                                    \
-      values_[std::string(key)] = v;                    \
-      return;                                           \
-    }                                                   \
-    const json* j = Find(key);                          \
-    if (!j) return;                                     \
-    if (!(j->Check())) {                                \
-      TypeError(key, Expected);                         \
-      return;                                           \
-    }                                                   \
-    v = j->get<Type>();                                 \
+    if (writing()) {                                       \
+      values_[std::string(key)] = v;                       \
+      return;                                              \
+    }                                                      \
+    const json* j = Find(key);                             \
+    if (!j) return;                                        \
+    if (!(j->Check())) {                                   \
+      TypeError(key, Expected);                            \
+      return;                                              \
+    }                                                      \
+    v = j->get<Type>();                                    \
   }
 
 SHELL_FIELD_SCALAR(bool, is_boolean, "true or false")
@@ -98,22 +101,24 @@ void Fields::operator()(std::string_view key, json& v) {
   if (const json* j = Find(key)) v = *j;
 }
 
-#define SHELL_FIELD_FLOATS(Type, N, Names, Expected)                         \
-  void Fields::operator()(std::string_view key, Type& v) {                   \
-    float* f = reinterpret_cast<float*>(&v);                                 \
-    if (writing()) {                                                         \
-      values_[std::string(key)] = WriteFloats(f, N);                         \
-      return;                                                                \
-    }                                                                        \
-    const json* j = Find(key);                                               \
-    if (!j) return;                                                          \
-    float tmp[4];                                                            \
-    for (int i = 0; i < N; ++i) tmp[i] = f[i];                               \
-    if (!ReadFloats(*j, tmp, N, Names)) {                                    \
-      TypeError(key, Expected);                                              \
-      return;                                                                \
-    }                                                                        \
-    for (int i = 0; i < N; ++i) f[i] = tmp[i];                               \
+#define SHELL_FIELD_FLOATS(Type, N, Names, Expected)       \
+  void Fields::operator()(std::string_view key, Type& v) { \
+    float* f = reinterpret_cast<float*>(&v);               \
+    if (writing()) {                                       \
+      values_[std::string(key)] = WriteFloats(f, N);       \
+      return;                                              \
+    }                                                      \
+    const json* j = Find(key);                             \
+    if (!j) return;                                        \
+    float tmp[4];                                          \
+    for (int i = 0; i < N; ++i)                            \
+      tmp[i] = f[i];                                       \
+    if (!ReadFloats(*j, tmp, N, Names)) {                  \
+      TypeError(key, Expected);                            \
+      return;                                              \
+    }                                                      \
+    for (int i = 0; i < N; ++i)                            \
+      f[i] = tmp[i];                                       \
   }
 
 static_assert(sizeof(Vector2) == 2 * sizeof(float) && sizeof(Vector3) == 3 * sizeof(float) &&
@@ -155,8 +160,9 @@ void Fields::operator()(std::string_view key, Color& v) {
   }
   float c[4] = {v.r, v.g, v.b, v.a};
   if (j->is_array() && j->size() == 3) c[3] = 1;
-  bool ok = j->is_array() ? ReadFloats(*j, c, static_cast<int>(std::min<size_t>(j->size(), 4)), RGBA) && j->size() >= 3
-                          : ReadFloats(*j, c, 4, RGBA);
+  bool ok = j->is_array()
+                ? ReadFloats(*j, c, static_cast<int>(std::min<size_t>(j->size(), 4)), RGBA) && j->size() >= 3
+                : ReadFloats(*j, c, 4, RGBA);
   if (!ok) {
     TypeError(key, "a colour: [r, g, b, a] in 0..1 or \"#RRGGBB(AA)\"");
     return;

@@ -66,7 +66,7 @@ class Fields {
   void operator()(std::string_view key, nlohmann::ordered_json& v);
 
   template <typename E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void operator()(std::string_view key, E& v) {
     int64_t raw = static_cast<int64_t>(v);
     (*this)(key, raw);
@@ -105,7 +105,7 @@ class Fields {
 
   // References to objects, components and assets.
   template <typename T>
-    requires std::is_base_of_v<Object, T>
+  requires std::is_base_of_v<Object, T>
   void operator()(std::string_view key, std::shared_ptr<T>& ref) {
     if (writing()) {
       WriteReference(key, ref);

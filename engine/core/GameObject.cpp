@@ -61,7 +61,8 @@ using detail::DeactivateTree;
 
 void CollectTree(const std::shared_ptr<GameObject>& go, std::vector<std::shared_ptr<GameObject>>& out) {
   out.push_back(go);
-  for (auto& child : go->ChildObjects()) CollectTree(child, out);
+  for (auto& child : go->ChildObjects())
+    CollectTree(child, out);
 }
 
 std::shared_ptr<GameObject> FindInTree(const std::shared_ptr<GameObject>& go, const std::string& name) {
@@ -77,7 +78,8 @@ void CollectTagged(const std::shared_ptr<GameObject>& go, const std::string& tag
                    std::vector<std::shared_ptr<GameObject>>& out) {
   if (!go->activeInHierarchy()) return;
   if (go->tag() == tag) out.push_back(go);
-  for (auto& child : go->ChildObjects()) CollectTagged(child, tag, out);
+  for (auto& child : go->ChildObjects())
+    CollectTagged(child, tag, out);
 }
 
 }  // namespace
@@ -96,9 +98,13 @@ std::shared_ptr<GameObject> Component::gameObject() const {
   return go;
 }
 
-std::shared_ptr<Transform> Component::transform() const { return gameObject()->transform(); }
+std::shared_ptr<Transform> Component::transform() const {
+  return gameObject()->transform();
+}
 
-const std::string& Component::name() const { return owner_ ? owner_->name() : Object::name(); }
+const std::string& Component::name() const {
+  return owner_ ? owner_->name() : Object::name();
+}
 
 void Component::SetName(std::string name) {
   if (owner_) {
@@ -108,8 +114,12 @@ void Component::SetName(std::string name) {
   }
 }
 
-const std::string& Component::tag() const { return gameObject()->tag(); }
-bool Component::CompareTag(const std::string& tag) const { return gameObject()->CompareTag(tag); }
+const std::string& Component::tag() const {
+  return gameObject()->tag();
+}
+bool Component::CompareTag(const std::string& tag) const {
+  return gameObject()->CompareTag(tag);
+}
 
 void Component::Transfer(Fields&) {}
 
@@ -202,7 +212,8 @@ std::shared_ptr<Transform> GameObject::transform() const {
 Scene GameObject::scene() const {
   CheckAlive();
   const GameObject* root = this;
-  while (root->ParentObject()) root = root->ParentObject();
+  while (root->ParentObject())
+    root = root->ParentObject();
   return Scene(root->scene_);
 }
 
@@ -220,9 +231,11 @@ void GameObject::Attach(const std::shared_ptr<Component>& component) {
   SHELL_ASSERT_MAIN_THREAD();
   CheckAlive();
   if (!component) throw std::invalid_argument("AddComponent: the component is null");
-  if (component->owner_) throw std::invalid_argument("AddComponent: the component already belongs to an object");
+  if (component->owner_)
+    throw std::invalid_argument("AddComponent: the component already belongs to an object");
   if (std::dynamic_pointer_cast<Transform>(component)) {
-    throw std::invalid_argument("AddComponent: an object has exactly one transform; add a RectTransform by type");
+    throw std::invalid_argument(
+        "AddComponent: an object has exactly one transform; add a RectTransform by type");
   }
   auto self = std::static_pointer_cast<GameObject>(shared_from_this());
   ComponentAccess::Bind(*component, self);
@@ -238,7 +251,8 @@ void GameObject::ReplaceTransform(const std::shared_ptr<Transform>& replacement)
   replacement->parent_ = old->parent_;
   replacement->children_ = std::move(old->children_);
   old->children_.clear();
-  for (auto& child : replacement->children_) child->transform_->parent_ = replacement.get();
+  for (auto& child : replacement->children_)
+    child->transform_->parent_ = replacement.get();
   replacement->localRotation_ = old->localRotation_;
   replacement->localScale_ = old->localScale_;
   transform_ = replacement;
@@ -322,7 +336,8 @@ void GameObject::Destroy(const std::shared_ptr<Object>& object, double delay) {
       std::erase(parent->children_, go);
       go->transform_->parent_ = nullptr;
     } else {
-      for (auto& scene : world.scenes) std::erase(scene->roots, go);
+      for (auto& scene : world.scenes)
+        std::erase(scene->roots, go);
       if (world.persistent) std::erase(world.persistent->roots, go);
     }
     for (auto& o : tree) {
@@ -359,7 +374,9 @@ void GameObject::Destroy(const std::shared_ptr<Object>& object, double delay) {
 
 // ---- Scene ----
 
-int Scene::rootCount() const { return static_cast<int>(GetRootGameObjects().size()); }
+int Scene::rootCount() const {
+  return static_cast<int>(GetRootGameObjects().size());
+}
 
 std::vector<std::shared_ptr<GameObject>> Scene::GetRootGameObjects() const {
   std::vector<std::shared_ptr<GameObject>> out;

@@ -20,8 +20,8 @@ class GameObject : public Object {
   // active scene, or under `parent` (keeping local placement at identity).
   static std::shared_ptr<GameObject> Create(std::string name = "GameObject",
                                             const std::shared_ptr<Transform>& parent = nullptr);
-  static std::shared_ptr<GameObject> CreateWithRectTransform(std::string name = "GameObject",
-                                                             const std::shared_ptr<Transform>& parent = nullptr);
+  static std::shared_ptr<GameObject> CreateWithRectTransform(
+      std::string name = "GameObject", const std::shared_ptr<Transform>& parent = nullptr);
 
   std::string TypeName() const override { return "GameObject"; }
 
@@ -136,8 +136,10 @@ class GameObject : public Object {
   void CollectInChildren(std::vector<std::shared_ptr<T>>& out, bool includeInactive) const {
     CheckAlive();
     if (!includeInactive && !activeInHierarchy()) return;
-    for (auto& t : GetComponents<T>()) out.push_back(std::move(t));
-    for (auto& child : ChildObjects()) child->template CollectInChildren<T>(out, includeInactive);
+    for (auto& t : GetComponents<T>())
+      out.push_back(std::move(t));
+    for (auto& child : ChildObjects())
+      child->template CollectInChildren<T>(out, includeInactive);
   }
 
   std::vector<std::shared_ptr<Component>> components_;

@@ -22,8 +22,8 @@ std::shared_ptr<GameObject> Instantiate(const std::shared_ptr<GameObject>& origi
 std::shared_ptr<Component> InstantiateComponent(const std::shared_ptr<Component>& original,
                                                 const std::shared_ptr<Transform>& parent = nullptr);
 template <typename T>
-  requires std::is_base_of_v<Component, T>
-std::shared_ptr<T> Instantiate(const std::shared_ptr<T>& original, const std::shared_ptr<Transform>& parent = nullptr) {
+requires std::is_base_of_v<Component, T> std::shared_ptr<T> Instantiate(
+    const std::shared_ptr<T>& original, const std::shared_ptr<Transform>& parent = nullptr) {
   return std::dynamic_pointer_cast<T>(InstantiateComponent(original, parent));
 }
 

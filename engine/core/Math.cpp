@@ -42,7 +42,8 @@ Matrix4x4 Matrix4x4::inverse() const {
   Matrix4x4 r;
   if (det == 0) return r;
   float invDet = static_cast<float>(1.0 / det);
-  for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * invDet;
+  for (int i = 0; i < 16; ++i)
+    r.m[i] = inv[i] * invDet;
   return r;
 }
 

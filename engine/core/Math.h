@@ -29,7 +29,9 @@ struct Mathf {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8);
   }
   static float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
-  static float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+  static float Repeat(float t, float length) {
+    return Clamp(t - std::floor(t / length) * length, 0.0f, length);
+  }
   static float PingPong(float t, float length) {
     t = Repeat(t, length * 2);
     return length - std::fabs(t - length);
@@ -90,7 +92,7 @@ struct Vector3 {
   constexpr Vector3() = default;
   constexpr Vector3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
   constexpr Vector3(Vector2 v) : x(v.x), y(v.y), z(0) {}  // NOLINT: implicit as the engine allows
-  constexpr operator Vector2() const { return {x, y}; }  // NOLINT
+  constexpr operator Vector2() const { return {x, y}; }   // NOLINT
   static constexpr Vector3 zero() { return {0, 0, 0}; }
   static constexpr Vector3 one() { return {1, 1, 1}; }
   static constexpr Vector3 up() { return {0, 1, 0}; }
@@ -204,7 +206,8 @@ struct Quaternion {
       d = -d;
     }
     if (d > 0.9995f) {
-      return Quaternion(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t)
+      return Quaternion(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                        a.w + (b.w - a.w) * t)
           .normalized();
     }
     float theta = std::acos(d);
@@ -260,7 +263,9 @@ struct Color32 {
   constexpr Color32() = default;
   constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
   operator Color() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }  // NOLINT
-  friend bool operator==(Color32 x, Color32 y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
+  friend bool operator==(Color32 x, Color32 y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+  }
 };
 
 inline Color::operator Color32() const {
@@ -339,12 +344,13 @@ struct Plane {
   Vector3 normal{0, 0, 1};
   float distance = 0;
   Plane() = default;
-  Plane(Vector3 inNormal, Vector3 inPoint) : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
+  Plane(Vector3 inNormal, Vector3 inPoint)
+      : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
   // Distance along the ray to the plane; false when the ray is parallel or points away.
   bool Raycast(const Ray& ray, float& enter) const {
     float vdot = Vector3::Dot(ray.direction, normal);
     float ndot = -Vector3::Dot(ray.origin, normal) - distance;
-    if (std::fabs(vdot) < 1e-7f) {
+    if (std::fabs(vdot) < 1e-6f) {
       enter = 0;
       return false;
     }
@@ -422,7 +428,8 @@ struct Matrix4x4 {
     for (int row = 0; row < 4; ++row) {
       for (int col = 0; col < 4; ++col) {
         float s = 0;
-        for (int k = 0; k < 4; ++k) s += a(row, k) * b(k, col);
+        for (int k = 0; k < 4; ++k)
+          s += a(row, k) * b(k, col);
         r(row, col) = s;
       }
     }

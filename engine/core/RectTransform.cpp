@@ -109,7 +109,8 @@ void RectTransform::GetLocalCorners(Vector3 corners[4]) const {
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
   GetLocalCorners(corners);
   Matrix4x4 m = localToWorldMatrix();
-  for (int i = 0; i < 4; ++i) corners[i] = m.MultiplyPoint3x4(corners[i]);
+  for (int i = 0; i < 4; ++i)
+    corners[i] = m.MultiplyPoint3x4(corners[i]);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {

@@ -50,11 +50,12 @@ struct WaitNested {
   std::shared_ptr<RoutineStep> step;
 };
 
-using WaitInstruction =
-    std::variant<WaitFrame, WaitEndOfFrame, WaitSeconds, WaitSecondsRealtime, WaitAsync, WaitRoutine, WaitUntil,
-                 WaitNested>;
+using WaitInstruction = std::variant<WaitFrame, WaitEndOfFrame, WaitSeconds, WaitSecondsRealtime, WaitAsync,
+                                     WaitRoutine, WaitUntil, WaitNested>;
 
-inline WaitAsync WaitFor(AsyncOperation& op) { return {&op, nullptr}; }
+inline WaitAsync WaitFor(AsyncOperation& op) {
+  return {&op, nullptr};
+}
 inline WaitAsync WaitFor(std::shared_ptr<AsyncOperation> op) {
   AsyncOperation* raw = op.get();
   return {raw, std::move(op)};
@@ -91,7 +92,9 @@ class Routine {
 
    private:
     static WaitInstruction ToInstruction(WaitInstruction w) { return w; }
-    static WaitInstruction ToInstruction(std::shared_ptr<AsyncOperation> op) { return WaitFor(std::move(op)); }
+    static WaitInstruction ToInstruction(std::shared_ptr<AsyncOperation> op) {
+      return WaitFor(std::move(op));
+    }
     static WaitInstruction ToInstruction(std::shared_ptr<Coroutine> c) { return WaitRoutine{std::move(c)}; }
     static WaitInstruction ToInstruction(Routine nested);
   };

@@ -61,9 +61,11 @@ class DocumentBuilder {
     std::string name = desc.value("name", "GameObject");
     bool rect = desc.contains("rectTransform");
     auto go = rect ? GameObject::CreateWithRectTransform(name, parent) : GameObject::Create(name, parent);
-    if (auto it = desc.find("id"); it != desc.end() && it->is_number_integer()) Register(it->get<int64_t>(), go);
+    if (auto it = desc.find("id"); it != desc.end() && it->is_number_integer())
+      Register(it->get<int64_t>(), go);
     if (auto it = desc.find("tag"); it != desc.end() && it->is_string()) go->SetTag(it->get<std::string>());
-    if (auto it = desc.find("layer"); it != desc.end() && it->is_number_integer()) go->SetLayer(it->get<int>());
+    if (auto it = desc.find("layer"); it != desc.end() && it->is_number_integer())
+      go->SetLayer(it->get<int>());
     if (auto it = desc.find("active"); it != desc.end() && it->is_boolean()) {
       GameObjectAccess::SetActiveSelf(*go, it->get<bool>());
     }
@@ -78,14 +80,16 @@ class DocumentBuilder {
       if (!it->is_array()) {
         Debug::LogErrorf("{}: \"components\" of '{}' must be an array", context_.source, name);
       } else {
-        for (auto& cdesc : *it) BuildComponent(*go, cdesc);
+        for (auto& cdesc : *it)
+          BuildComponent(*go, cdesc);
       }
     }
     if (auto it = desc.find("children"); it != desc.end()) {
       if (!it->is_array()) {
         Debug::LogErrorf("{}: \"children\" of '{}' must be an array", context_.source, name);
       } else {
-        for (auto& child : *it) Build(child, go->transform());
+        for (auto& child : *it)
+          Build(child, go->transform());
       }
     }
     return go;
@@ -135,7 +139,8 @@ void Activate(const std::shared_ptr<GameObject>& go) {
 
 void UnloadScene(const std::shared_ptr<detail::SceneData>& scene) {
   auto roots = scene->roots;
-  for (auto& r : roots) GameObject::Destroy(r);
+  for (auto& r : roots)
+    GameObject::Destroy(r);
   scene->roots.clear();
   scene->loaded = false;
 }
@@ -146,7 +151,8 @@ Scene Apply(const SceneAsset& asset, const std::string& name, LoadSceneMode mode
     auto old = w.scenes;
     w.scenes.clear();
     w.active.reset();
-    for (auto& s : old) UnloadScene(s);
+    for (auto& s : old)
+      UnloadScene(s);
   }
   auto scene = std::make_shared<detail::SceneData>();
   scene->name = asset.document().value("name", name);
@@ -172,13 +178,16 @@ Scene Apply(const SceneAsset& asset, const std::string& name, LoadSceneMode mode
     }
     builder.Wire();
   }
-  for (auto& r : roots) Activate(r);
+  for (auto& r : roots)
+    Activate(r);
   if (mode == LoadSceneMode::Additive && previousActive) w.active = previousActive;
 
   Scene handle(scene);
   std::vector<SceneManager::SceneLoaded> handlers;
-  for (auto& [id, h] : S().loaded) handlers.push_back(h);
-  for (auto& h : handlers) detail::Guard("sceneLoaded", [&] { h(handle, mode); });
+  for (auto& [id, h] : S().loaded)
+    handlers.push_back(h);
+  for (auto& h : handlers)
+    detail::Guard("sceneLoaded", [&] { h(handle, mode); });
   return handle;
 }
 
@@ -188,8 +197,8 @@ std::shared_ptr<SceneAsset> Fetch(const std::string& name) {
     detail::Guard("scene source", [&] { asset = S().source(name); });
   }
   if (!asset) {
-    Debug::LogErrorf("LoadScene: no scene named '{}'; check the scene name and that its bundle is in the package",
-                     name);
+    Debug::LogErrorf(
+        "LoadScene: no scene named '{}'; check the scene name and that its bundle is in the package", name);
   }
   return asset;
 }
@@ -202,8 +211,12 @@ class SceneLoadOperation : public AsyncOperation {
 
 }  // namespace
 
-void SceneManager::SetSceneSource(SceneSource source) { S().source = std::move(source); }
-void SceneManager::SetAssetResolver(AssetResolver resolver) { S().resolver = std::move(resolver); }
+void SceneManager::SetSceneSource(SceneSource source) {
+  S().source = std::move(source);
+}
+void SceneManager::SetAssetResolver(AssetResolver resolver) {
+  S().resolver = std::move(resolver);
+}
 
 std::shared_ptr<Object> SceneManager::ResolveAsset(const std::string& path, const std::string& typeName) {
   if (!S().resolver) return nullptr;
@@ -243,7 +256,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   return op;
 }
 
-Scene SceneManager::GetActiveScene() { return Scene(detail::ActiveSceneData()); }
+Scene SceneManager::GetActiveScene() {
+  return Scene(detail::ActiveSceneData());
+}
 
 bool SceneManager::SetActiveScene(const Scene& scene) {
   if (!scene.IsValid()) return false;
@@ -291,7 +306,8 @@ void SceneManager::DontDestroyOnLoad(const std::shared_ptr<Object>& object) {
   }
   auto& w = detail::TheWorld();
   auto persistent = DontDestroyOnLoadScene().data();
-  for (auto& s : w.scenes) std::erase(s->roots, go);
+  for (auto& s : w.scenes)
+    std::erase(s->roots, go);
   if (std::find(persistent->roots.begin(), persistent->roots.end(), go) == persistent->roots.end()) {
     persistent->roots.push_back(go);
   }
@@ -304,11 +320,14 @@ int SceneManager::AddSceneLoaded(SceneLoaded handler) {
   return id;
 }
 
-void SceneManager::RemoveSceneLoaded(int id) { S().loaded.erase(id); }
+void SceneManager::RemoveSceneLoaded(int id) {
+  S().loaded.erase(id);
+}
 
 // ---- Object templates and copies ----
 
-std::shared_ptr<GameObject> Instantiate(const ObjectTemplate& objectTemplate, const std::shared_ptr<Transform>& parent) {
+std::shared_ptr<GameObject> Instantiate(const ObjectTemplate& objectTemplate,
+                                        const std::shared_ptr<Transform>& parent) {
   SHELL_ASSERT_MAIN_THREAD();
   const json& doc = objectTemplate.document();
   const json* root = &doc;
@@ -346,8 +365,8 @@ std::shared_ptr<GameObject> CopyTree(const GameObject& original, const std::shar
     std::string type = c->TypeName();
     auto made = ComponentRegistry::Create(type);
     if (!made) {
-      Debug::LogWarningf("Instantiate: the {} of '{}' is not a registered component type and is not copied", type,
-                         original.name());
+      Debug::LogWarningf("Instantiate: the {} of '{}' is not a registered component type and is not copied",
+                         type, original.name());
       continue;
     }
     copy->AddComponent(made);

@@ -22,7 +22,8 @@ enum class LoadSceneMode { Single = 0, Additive = 1 };
 class SceneManager {
  public:
   using SceneSource = std::function<std::shared_ptr<SceneAsset>(const std::string& name)>;
-  using AssetResolver = std::function<std::shared_ptr<Object>(const std::string& path, const std::string& typeName)>;
+  using AssetResolver =
+      std::function<std::shared_ptr<Object>(const std::string& path, const std::string& typeName)>;
   using SceneLoaded = std::function<void(Scene, LoadSceneMode)>;
 
   static void SetSceneSource(SceneSource source);

@@ -17,7 +17,8 @@ struct TransformAccess {
   // Placement changes reach every transform below, since their world values follow.
   static void NotifyPlacement(Transform& t) {
     t.OnPlacementChanged();
-    for (auto& child : t.children_) NotifyPlacement(*child->transform_);
+    for (auto& child : t.children_)
+      NotifyPlacement(*child->transform_);
   }
 };
 
@@ -45,7 +46,9 @@ Matrix4x4 Transform::localToWorldMatrix() const {
   return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+  return localToWorldMatrix().inverse();
+}
 
 Vector3 Transform::position() const {
   CheckAlive();
@@ -88,7 +91,8 @@ std::shared_ptr<Transform> Transform::parent() const {
 std::shared_ptr<Transform> Transform::root() const {
   CheckAlive();
   const Transform* t = this;
-  while (t->parent_) t = t->parent_;
+  while (t->parent_)
+    t = t->parent_;
   return std::static_pointer_cast<Transform>(const_cast<Transform*>(t)->shared_from_this());
 }
 
@@ -106,8 +110,8 @@ void Transform::SetParent(const std::shared_ptr<Transform>& newParent, bool worl
   if (newParent) {
     newParent->CheckAlive();
     if (newParent->IsChildOf(*this)) {
-      Debug::LogErrorf("SetParent: '{}' cannot become a child of '{}', which is inside its own subtree", name(),
-                       newParent->name());
+      Debug::LogErrorf("SetParent: '{}' cannot become a child of '{}', which is inside its own subtree",
+                       name(), newParent->name());
       return;
     }
   }
@@ -127,7 +131,8 @@ void Transform::SetParent(const std::shared_ptr<Transform>& newParent, bool worl
   if (parent_) {
     std::erase(parent_->children_, go);
   } else {
-    for (auto& scene : world.scenes) std::erase(scene->roots, go);
+    for (auto& scene : world.scenes)
+      std::erase(scene->roots, go);
     if (world.persistent) std::erase(world.persistent->roots, go);
   }
   if (newParent) {
@@ -248,7 +253,8 @@ std::shared_ptr<Transform> Transform::Find(const std::string& path) const {
 void Transform::DetachChildren() {
   CheckAlive();
   auto children = children_;
-  for (auto& child : children) child->transform()->SetParent(nullptr, true);
+  for (auto& child : children)
+    child->transform()->SetParent(nullptr, true);
 }
 
 void Transform::Transfer(Fields& f) {

@@ -44,6 +44,15 @@ int EqualBoxes(lua_State* L) {
   return 1;
 }
 
+// The nearest type in the chain that says how its objects are shown.
+const ClassMeta* FindToString(const ClassMeta* meta) {
+  if (meta->toString != nullptr) return meta;
+  for (const BaseLink& link : meta->bases) {
+    if (const ClassMeta* found = FindToString(link.base)) return found;
+  }
+  return nullptr;
+}
+
 int BoxToString(lua_State* L) {
   const Box* box = ToBox(L, 1);
   bool failed = false;
@@ -54,8 +63,8 @@ int BoxToString(lua_State* L) {
         text = "host object";
       } else if (box->object != nullptr && box->object->IsDestroyed()) {
         text = "null";
-      } else if (box->meta->toString != nullptr) {
-        text = box->meta->toString(box->ptr);
+      } else if (const ClassMeta* shown = FindToString(box->meta)) {
+        text = shown->toString(CastTo(box, shown));
       } else if (box->object != nullptr) {
         text = box->object->name() + " (" + box->object->TypeName() + ")";
       }
@@ -126,6 +135,8 @@ int CallConstructor(lua_State* L) {
   lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
   return lua_gettop(L);
 }
+
+const char CLASS_NAMES = 0;
 
 void NewTableAt(lua_State* L, const void* key) {
   lua_newtable(L);
@@ -310,6 +321,15 @@ void EnsureClass(lua_State* L, ClassMeta& meta, const std::string& scriptName) {
   lua_setfield(L, -2, "__call");
   lua_setmetatable(L, -4);
   lua_pop(L, 2);
+  // Remember which type a class table stands for (scripts pass class tables as type arguments).
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &CLASS_NAMES) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    NewTableAt(L, &CLASS_NAMES);
+  }
+  lua_pushvalue(L, -2);
+  lua_pushstring(L, meta.name.c_str());
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
   SetAtPath(L, scriptName);
 }
 
@@ -389,6 +409,20 @@ void SetAtPath(lua_State* L, const std::string& path) {
 }  // namespace lua::detail
 
 namespace lua {
+
+std::optional<std::string> ClassNameAt(lua_State* L, int idx) {
+  if (!lua_istable(L, idx)) return std::nullopt;
+  idx = lua_absindex(L, idx);
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &detail::CLASS_NAMES) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    return std::nullopt;
+  }
+  lua_pushvalue(L, idx);
+  std::optional<std::string> name;
+  if (lua_rawget(L, -2) == LUA_TSTRING) name = lua_tostring(L, -1);
+  lua_pop(L, 2);
+  return name;
+}
 
 bool IsNull(lua_State* L, int idx) {
   if (lua_isnoneornil(L, idx)) return true;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include "assets/Common.h"
 #include "assets/update/PatchIntegrity.h"
@@ -16,8 +17,11 @@
 #include "engine/bundle/TextAsset.h"
 #include "engine/core/Application.h"
 #include "engine/core/DocumentAsset.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/SceneManager.h"
 
 namespace {
 
@@ -31,6 +35,7 @@ class AssetManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::MainThread::Adopt();
+    engine::Engine::ResetForTests();
     root = fs::temp_directory_path() /
            ("assetmanager-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
@@ -47,6 +52,9 @@ class AssetManagerTest : public ::testing::Test {
 
   void TearDown() override {
     engine::Debug::SetLogCallback(previousCallback);
+    engine::Engine::ResetForTests();
+    engine::SceneManager::SetSceneSource(nullptr);
+    engine::SceneManager::SetAssetResolver(nullptr);
     AssetManager::ResetForTests();
     fs::remove_all(root);
   }
@@ -82,6 +90,15 @@ class AssetManagerTest : public ::testing::Test {
     writer.Add(engine::AssetBundleManifest::ASSET_NAME, engine::AssetType::Manifest,
                engine::AssetBundleManifest(bundles).ToJson());
     writer.WriteFile((root / "package" / "assets" / engine::AssetBundleManifest::FILE_NAME).string(), 0);
+  }
+
+  void WritePackagedDocuments(
+      const std::string& bundleName,
+      const std::vector<std::tuple<std::string, engine::AssetType, std::string>>& assets) {
+    engine::AssetBundleWriter writer;
+    for (const auto& [name, type, bytes] : assets)
+      writer.Add(name, type, bytes);
+    writer.WriteFile((root / "package" / "assets" / bundleName).string(), Common::GetOffset(bundleName));
   }
 
   static std::string Text(const std::shared_ptr<engine::TextAsset>& asset) {
@@ -270,6 +287,50 @@ TEST_F(AssetManagerTest, LoadsAnAssetFromItsOwnBundle) {
   WritePackaged("ui/big.ab", {{"big", "own"}});
   EXPECT_EQ(Text(AssetManager::LoadAsset<engine::TextAsset>("UI/Big.json", true)), "own");
   EXPECT_EQ(AssetManager::openOrder(), std::vector<std::string>{"ui/big.ab"});
+}
+
+TEST_F(AssetManagerTest, NewPrefabPlacesACopyOfTheTemplateUnderItsParent) {
+  WriteManifest({{"ui.ab", {}}});
+  WritePackagedDocuments("ui.ab", {{"panel", engine::AssetType::ObjectTemplate,
+                                    R"({"name":"Panel","children":[{"name":"Title"}]})"}});
+  auto parent = engine::GameObject::Create("Canvas");
+  parent->transform()->SetLocalScale(engine::Vector3(2, 2, 2));
+  parent->transform()->SetLocalPosition(engine::Vector3(5, 6, 7));
+  auto made = AssetManager::NewPrefab("UI/Panel.prefab", parent->transform(), "LoginPanel", false);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->name(), "LoginPanel");
+  EXPECT_EQ(made->transform()->parent(), parent->transform());
+  const engine::Vector3 p = made->transform()->localPosition();
+  const engine::Vector3 k = made->transform()->localScale();
+  EXPECT_EQ((std::vector<float>{p.x, p.y, p.z, k.x, k.y, k.z}), (std::vector<float>{0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(made->transform()->childCount(), 1);
+  EXPECT_EQ(AssetManager::NewPrefab("ui/missing.prefab", parent->transform(), "x", false), nullptr);
+  EXPECT_TRUE(LoggedErrorContaining("ui/missing.prefab"));
+}
+
+TEST_F(AssetManagerTest, ServesScenesAndTheirAssetsFromBundlesOnceInstalled) {
+  WriteManifest({{"scenes.ab", {"ui.ab"}}, {"ui.ab", {}}});
+  WritePackagedDocuments(
+      "scenes.ab", {{"main", engine::AssetType::Scene, R"({"objects":[{"name":"Host"},{"name":"Net"}]})"}});
+  WritePackagedDocuments("ui.ab", {{"a", engine::AssetType::Text, "text"},
+                                   {"panel", engine::AssetType::ObjectTemplate, R"({"name":"Panel"})"}});
+  AssetManager::InstallEngineHooks();
+  ASSERT_TRUE(engine::SceneManager::LoadScene("Main"));
+  const auto roots = engine::SceneManager::GetActiveScene().GetRootGameObjects();
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[1]->name(), "Net");
+  EXPECT_EQ(AssetManager::openOrder(), (std::vector<std::string>{"ui.ab", "scenes.ab"}));
+
+  auto text = engine::SceneManager::ResolveAsset("UI/a.txt", "TextAsset");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->TypeName(), "TextAsset");
+  for (const char* path : {"ui/panel.prefab", "ui/Panel.prefab.json"}) {
+    auto panel = engine::SceneManager::ResolveAsset(path, "GameObject");
+    ASSERT_NE(panel, nullptr) << path;
+    EXPECT_NE(std::dynamic_pointer_cast<engine::ObjectTemplate>(panel), nullptr) << path;
+  }
+  EXPECT_EQ(engine::SceneManager::ResolveAsset("ui/a.txt", "GameObject"), nullptr);
+  EXPECT_FALSE(engine::SceneManager::LoadScene("Missing"));
 }
 
 }  // namespace

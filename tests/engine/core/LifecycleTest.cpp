@@ -84,9 +84,9 @@ TEST_F(Lifecycle, ComponentCreatedDuringUpdateStartsBeforeItsFirstUpdate) {
   };
   Frame();
   Frame();
-  EXPECT_EQ(journal, (Journal{"a.Start", "a.Update", "r.Awake", "r.OnEnable", "a.LateUpdate", "a.OnGUI",
-                              "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "a.OnGUI",
-                              "b.OnGUI"}));
+  EXPECT_EQ(journal,
+            (Journal{"a.Start", "a.Update", "r.Awake", "r.OnEnable", "a.LateUpdate", "a.OnGUI", "b.Start",
+                     "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate", "a.OnGUI", "b.OnGUI"}));
 }
 
 TEST_F(Lifecycle, ExecutionOrderRunsLowerFirstThenCreationOrder) {
@@ -100,8 +100,9 @@ TEST_F(Lifecycle, ExecutionOrderRunsLowerFirstThenCreationOrder) {
   auto late2 = Make("late2");
   journal.clear();
   Frame();
-  EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 6),
-            (Journal{"early.Start", "late1.Start", "late2.Start", "early.Update", "late1.Update", "late2.Update"}));
+  EXPECT_EQ(
+      std::vector<std::string>(journal.begin(), journal.begin() + 6),
+      (Journal{"early.Start", "late1.Start", "late2.Start", "early.Update", "late1.Update", "late2.Update"}));
   engine::ComponentRegistry::SetExecutionOrder("EarlyRecorder", 0);
 }
 

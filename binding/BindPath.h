@@ -6,7 +6,9 @@
 namespace Morvel {
 
 // "{0}.{1}": a member of a path.
-inline std::string MemberPath(const std::string& path, const std::string& member) { return path + "." + member; }
+inline std::string MemberPath(const std::string& path, const std::string& member) {
+  return path + "." + member;
+}
 // "{0}[{1}]": the item of a list path, numbered from 1.
 inline std::string ElementPath(const std::string& path, int number) {
   return path + "[" + std::to_string(number) + "]";

@@ -60,10 +60,14 @@ void RegisterBindingLua(lua_State* L) {
       .Function("New", &NewContext)
       .Method("Compile", &Context::Compile)
       .Method("init", &Context::init)
-      .Method("Attach", [](Context& c, std::shared_ptr<engine::GameObject> view,
-                           std::optional<bool> throwIfFound) { c.Attach(view, throwIfFound.value_or(false)); })
-      .Method("Detach", [](Context& c, std::shared_ptr<engine::GameObject> view,
-                           std::optional<bool> throwIfNotFound) { c.Detach(view, throwIfNotFound.value_or(false)); })
+      .Method("Attach",
+              [](Context& c, std::shared_ptr<engine::GameObject> view, std::optional<bool> throwIfFound) {
+                c.Attach(view, throwIfFound.value_or(false));
+              })
+      .Method("Detach",
+              [](Context& c, std::shared_ptr<engine::GameObject> view, std::optional<bool> throwIfNotFound) {
+                c.Detach(view, throwIfNotFound.value_or(false));
+              })
       .Method("ReloadModule", &Context::ReloadModule)
       .Method("AddHostModule", &Context::AddHostModule)
       .Method("Dispose", &Context::Dispose)

@@ -10,7 +10,9 @@
 namespace Morvel {
 
 namespace {
-bool IsFunction(const lua::Value& v) { return v && v.Type() == LUA_TFUNCTION; }
+bool IsFunction(const lua::Value& v) {
+  return v && v.Type() == LUA_TFUNCTION;
+}
 }  // namespace
 
 void Context::PrepareCreator(std::shared_ptr<lua::Vm> env) {
@@ -22,7 +24,8 @@ void Context::PrepareCreator(std::shared_ptr<lua::Vm> env) {
   auto results = luaEnv->DoString(INIT_CHUNK, INIT_CHUNK_NAME);
   lua::Value newFn = results.empty() ? lua::Value() : results.front();
   if (!IsFunction(newFn)) {
-    throw lua::Error("the binding module \"morvel\" has no function `new`; it must return a table with new(vmName)");
+    throw lua::Error(
+        "the binding module \"morvel\" has no function `new`; it must return a table with new(vmName)");
   }
   creator = [newFn](const std::string& vmName) { return lua::Call<lua::Value>(newFn, vmName); };
 }
@@ -53,7 +56,8 @@ Context::~Context() = default;
 lua::Value Context::Compile(const std::string& script) {
   lua_State* L = luaEnv->State();
   if (luaL_loadbuffer(L, script.data(), script.size(), "chunk") != LUA_OK) {
-    std::string message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
+    std::string message =
+        lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
     lua_pop(L, 1);
     throw lua::Error(message);
   }
@@ -83,7 +87,8 @@ void Context::Attach(const std::shared_ptr<engine::GameObject>& view, bool throw
 }
 
 void Context::Detach(const std::shared_ptr<engine::GameObject>& view, bool throwIfNotFound) {
-  auto it = std::find_if(detachs.begin(), detachs.end(), [&](const auto& entry) { return entry.first == view; });
+  auto it =
+      std::find_if(detachs.begin(), detachs.end(), [&](const auto& entry) { return entry.first == view; });
   if (it == detachs.end()) {
     if (throwIfNotFound) throw InvalidOperationError("not attached yet!");
     return;
@@ -120,9 +125,9 @@ void Context::Dispose() {
     try {
       lua::Call(detach);
     } catch (const std::exception& e) {
-      engine::Debug::LogError(fmt::format("detaching view \"{}\" while disposing its binding context failed: {}",
-                                          view && !view->IsDestroyed() ? view->name() : std::string("(destroyed)"),
-                                          e.what()));
+      engine::Debug::LogError(
+          fmt::format("detaching view \"{}\" while disposing its binding context failed: {}",
+                      view && !view->IsDestroyed() ? view->name() : std::string("(destroyed)"), e.what()));
     }
   }
   record.clear();

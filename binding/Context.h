@@ -47,8 +47,9 @@ class HostModule : public engine::Object {
 // The binding module's `new`: view-model name in, attach function out.
 using ContextCreator = std::function<lua::Value(const std::string& vmName)>;
 // (options, module name, method name, module)
-using ModuleSetter = std::function<void(const lua::Value& options, const std::string& moduleName,
-                                        const std::string& methodName, const std::shared_ptr<HostModule>& module)>;
+using ModuleSetter =
+    std::function<void(const lua::Value& options, const std::string& moduleName,
+                       const std::string& methodName, const std::shared_ptr<HostModule>& module)>;
 using ReloadCallback = std::function<void(const std::string& moduleName, bool reloadData)>;
 
 class Context {

@@ -19,7 +19,9 @@ std::shared_ptr<ContextManager> ContextManager::Instance() {
   return slot;
 }
 
-const std::shared_ptr<ContextManager>& ContextManager::_insetance() { return InstanceSlot(); }
+const std::shared_ptr<ContextManager>& ContextManager::_insetance() {
+  return InstanceSlot();
+}
 
 std::map<std::string, ContextTable>& ContextManager::LoadedContexs() {
   static std::map<std::string, ContextTable> contexts;

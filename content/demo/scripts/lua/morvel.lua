@@ -224,14 +224,17 @@ end
 local function bindView(vm, view)
   local roles = adaptersOf(view)
   local undo = {}
-  local quiet = {}  -- adapters whose own report is being stored: not written back
+  -- Adapters (by instance id: one object may arrive as several script values) whose own report is
+  -- being stored, so it is not written back to them.
+  local quiet = {}
 
   for _, adapter in ipairs(roles[1] or {}) do
     local path = adapter.BindTo
     if path ~= nil and path ~= "" then
       local segs = M.parsePath(path)
+      local id = adapter:GetInstanceID()
       local function write()
-        if quiet[adapter] or not alive(adapter) then return end
+        if quiet[id] or not alive(adapter) then return end
         local value = resolve(vm, segs)
         if value ~= nil then adapter.Value = shown(value) end
       end
@@ -244,12 +247,13 @@ local function bindView(vm, view)
     local path = adapter.BindTo
     if path ~= nil and path ~= "" then
       local segs = M.parsePath(path)
+      local id = adapter:GetInstanceID()
       adapter.OnValueChange = function(value)
         local holder = resolve(vm, segs, #segs - 1)
         if type(holder) ~= "table" then return end
-        quiet[adapter] = true
+        quiet[id] = true
         local ok, err = pcall(function() holder[segs[#segs]] = value end)
-        quiet[adapter] = nil
+        quiet[id] = nil
         if not ok then error(err, 0) end
       end
       undo[#undo + 1] = function() if alive(adapter) then adapter.OnValueChange = nil end end

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/PackageFiles.h"
+#include "app/ScriptCommand.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -96,6 +97,7 @@ bool Shell::Boot(const ShellOptions& options) {
 
   engine::Application::SetTargetFrameRate(engine::Settings::GetInt("targetFrameRate", -1));
   InstallPackageSceneSource(options.package);
+  RegisterScriptApi();
   return true;
 }
 

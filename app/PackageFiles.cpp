@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "assets/AssetManager.h"
+#include "engine/bundle/AssetBundleManifest.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 
@@ -68,6 +70,12 @@ std::optional<std::string> ReadPackageAsset(const std::string& package, const st
 }
 
 void InstallPackageSceneSource(const std::string& package) {
+  // A built package carries its bundle manifest: scenes and the assets they name then come from
+  // bundles through the asset manager. A development folder without one serves scene files directly.
+  if (ReadPackageAsset(package, engine::AssetBundleManifest::FILE_NAME)) {
+    MyUtils::AssetManager::InstallEngineHooks();
+    return;
+  }
   engine::SceneManager::SetSceneSource([package](
                                            const std::string& name) -> std::shared_ptr<engine::SceneAsset> {
     auto text = ReadPackageAsset(package, "scenes/" + name + ".scene.json");

@@ -12,7 +12,8 @@ namespace gameshell {
 std::optional<std::string> ReadPackageAsset(const std::string& package, const std::string& name);
 // Whether `package` is a zip archive or a folder with an assets/ folder.
 bool IsPackage(const std::string& package);
-// Scenes of a development package: assets/scenes/<Name>.scene.json, until scenes come from bundles.
+// Scenes from the package's bundles when it has a bundle manifest ("AssetBundles"); otherwise, for a
+// development folder, assets/scenes/<Name>.scene.json.
 void InstallPackageSceneSource(const std::string& package);
 
 }  // namespace gameshell

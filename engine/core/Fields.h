@@ -77,7 +77,7 @@ class Fields {
   void operator()(std::string_view key, std::vector<T>& list) {
     if (writing()) {
       nlohmann::ordered_json arr = nlohmann::ordered_json::array();
-      for (auto& item : list) {
+      for (const auto& item : list) {
         nlohmann::ordered_json holder = nlohmann::ordered_json::object();
         Fields inner(mode_, holder, context_);
         T copy = item;

@@ -1,0 +1,42 @@
+// The gameshell application: boots a package headless (settings, data folder, content sources),
+// loads the start-up scene and runs the frame loop until the game quits or a frame budget is spent.
+// Subcommands (e.g. `script`) reuse the same boot through AddCommonOptions and Boot.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gameshell {
+
+struct ShellOptions {
+  std::string package;                // zip archive or folder with assets/
+  std::string data;                   // persistent data folder; empty: the XDG default
+  std::optional<int64_t> frames;      // run this many frames unthrottled, then exit
+  std::vector<std::string> settings;  // KEY=VALUE overrides, in order
+  std::string scene;                  // overrides the "startupScene" setting
+  bool quiet = false;
+};
+
+class Shell {
+ public:
+  // The options every way of running the shell shares: --package, --data, --set, --quiet.
+  static void AddCommonOptions(CLI::App& app, ShellOptions& options);
+  // Adds the options of a full run on top: --frames, --scene.
+  static void AddRunOptions(CLI::App& app, ShellOptions& options);
+
+  // Log, settings, data folder, content sources. False (with an error in the log) on a fatal problem.
+  bool Boot(const ShellOptions& options);
+  // Boot, load the start-up scene, run the loop; the process exit status.
+  int Run(const ShellOptions& options);
+  // The frame loop alone: `frames` unthrottled frames (or until quit), else paced to the target frame
+  // rate until Application::Quit. Returns the quit code, 0 when the budget ran out.
+  int Loop(std::optional<int64_t> frames);
+  // Delivers the quit notification, saves preferences and destroys every object.
+  void Shutdown();
+};
+
+}  // namespace gameshell

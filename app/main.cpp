@@ -1,0 +1,14 @@
+// gameshell: runs a game package headless. See `gameshell --help`.
+#include <CLI/CLI.hpp>
+
+#include "app/Shell.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli("gameshell: runs a game package headless (settings, data folder, start-up scene, frame loop)");
+  gameshell::ShellOptions options;
+  gameshell::Shell::AddCommonOptions(cli, options);
+  gameshell::Shell::AddRunOptions(cli, options);
+  CLI11_PARSE(cli, argc, argv);
+  gameshell::Shell shell;
+  return shell.Run(options);
+}

@@ -1,0 +1,38 @@
+// Image decoding for texture assets, through stb_image.
+#include "engine/bundle/Texture2D.h"
+
+#include <limits>
+
+#include <stb_image.h>
+
+namespace engine {
+
+Texture2D::Texture2D(std::string name, int width, int height, std::vector<uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)) {
+  SetName(std::move(name));
+}
+
+std::shared_ptr<Texture2D> Texture2D::Decode(std::string name, std::string_view encoded, std::string* error) {
+  if (encoded.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    if (error) *error = "image data larger than 2 GiB";
+    return nullptr;
+  }
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()),
+                                        static_cast<int>(encoded.size()), &w, &h, &channels, 4);
+  if (data == nullptr) {
+    if (error) *error = std::string("cannot decode image: ") + stbi_failure_reason();
+    return nullptr;
+  }
+  std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(data);
+  return std::make_shared<Texture2D>(std::move(name), w, h, std::move(pixels));
+}
+
+std::shared_ptr<Sprite> Sprite::Whole(std::shared_ptr<Texture2D> texture) {
+  Rect rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+  std::string name = texture->name();
+  return std::make_shared<Sprite>(std::move(name), std::move(texture), rect);
+}
+
+}  // namespace engine

@@ -1,0 +1,569 @@
+// The frame loop's phases, the behaviour list it walks, frame routines and delayed invocation.
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/Application.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
+#include "engine/core/detail/World.h"
+
+namespace engine {
+
+struct BehaviourAccess {
+  static bool Live(const Behaviour& b) { return !b.IsDestroyed() && b.enableCalled_; }
+  static bool Started(const Behaviour& b) { return b.started_; }
+  static void MarkStarted(Behaviour& b) { b.started_ = true; }
+  static uint64_t Sequence(const Behaviour& b) { return b.sequence_; }
+  static void SetSequence(Behaviour& b, uint64_t s) { b.sequence_ = s; }
+  static void SetOrder(Behaviour& b, int order) { b.executionOrder_ = order; }
+};
+
+namespace detail {
+
+World& TheWorld() {
+  static World* world = new World();  // outlives static destructors that may still drop objects
+  return *world;
+}
+
+std::shared_ptr<SceneData> ActiveSceneData() {
+  World& w = TheWorld();
+  if (!w.active) {
+    w.active = std::make_shared<SceneData>();
+    w.active->name = "Untitled";
+    w.active->handle = w.nextSceneHandle++;
+    w.scenes.push_back(w.active);
+  }
+  return w.active;
+}
+
+void Guard(const char* where, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    Debug::LogException(fmt::format("{}: {}", where, e.what()));
+  } catch (...) {
+    Debug::LogException(fmt::format("{}: an unknown exception", where));
+  }
+}
+
+namespace {
+
+bool ByOrder(const std::shared_ptr<Behaviour>& a, const std::shared_ptr<Behaviour>& b) {
+  if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
+  return BehaviourAccess::Sequence(*a) < BehaviourAccess::Sequence(*b);
+}
+
+void Tidy() {
+  World& w = TheWorld();
+  if (w.needsCompact) {
+    std::erase_if(w.behaviours, [](auto& b) { return b->IsDestroyed(); });
+    w.needsCompact = false;
+  }
+  if (w.needsSort) {
+    for (auto& b : w.behaviours)
+      BehaviourAccess::SetOrder(*b, ComponentRegistry::ExecutionOrderOf(typeid(*b)));
+    std::stable_sort(w.behaviours.begin(), w.behaviours.end(), ByOrder);
+    w.needsSort = false;
+  }
+}
+
+// The behaviours to call this phase: a snapshot, so callbacks may add or destroy freely.
+std::vector<std::shared_ptr<Behaviour>> Snapshot() {
+  Tidy();
+  return TheWorld().behaviours;
+}
+
+bool Eligible(RoutineState& r, bool endOfFrame, uint64_t pass) {
+  if (!r.wait || r.yieldPass >= pass) return false;
+  bool isEnd = std::holds_alternative<WaitEndOfFrame>(*r.wait);
+  if (isEnd != endOfFrame) return false;
+  return std::visit(
+      [&](auto& w) -> bool {
+        using W = std::decay_t<decltype(w)>;
+        if constexpr (std::is_same_v<W, WaitFrame>) {
+          return Time::frameCount() > r.yieldFrame;
+        } else if constexpr (std::is_same_v<W, WaitEndOfFrame>) {
+          return true;
+        } else if constexpr (std::is_same_v<W, WaitSeconds>) {
+          return Time::frameCount() > r.yieldFrame && Time::time() >= r.resumeAt;
+        } else if constexpr (std::is_same_v<W, WaitSecondsRealtime>) {
+          return Time::frameCount() > r.yieldFrame && Time::unscaledTime() >= r.resumeAt;
+        } else if constexpr (std::is_same_v<W, WaitAsync>) {
+          return w.operation == nullptr || w.operation->isDone();
+        } else if constexpr (std::is_same_v<W, WaitRoutine>) {
+          return !w.routine || w.routine->isDone();
+        } else if constexpr (std::is_same_v<W, WaitUntil>) {
+          bool ok = true;
+          Guard("WaitUntil", [&] { ok = !w.condition || w.condition(); });
+          return ok;
+        } else {
+          return false;  // nested steps are run at once, never waited on
+        }
+      },
+      *r.wait);
+}
+
+void RunRoutines(bool endOfFrame) {
+  World& w = TheWorld();
+  uint64_t pass = ++w.pass;
+  auto snapshot = w.routines;
+  for (auto& r : snapshot) {
+    if (r->handle->isDone()) continue;
+    auto owner = r->owner.lock();
+    if (IsNull(owner)) {
+      r->Finish();
+      continue;
+    }
+    if (Eligible(*r, endOfFrame, pass)) StepRoutine(*r);
+  }
+  std::erase_if(w.routines, [](auto& r) { return r->handle->isDone(); });
+}
+
+}  // namespace
+
+void RegisterBehaviour(const std::shared_ptr<Behaviour>& behaviour) {
+  World& w = TheWorld();
+  BehaviourAccess::SetSequence(*behaviour, w.nextSequence++);
+  BehaviourAccess::SetOrder(*behaviour, ComponentRegistry::ExecutionOrderOf(typeid(*behaviour)));
+  auto at = std::upper_bound(w.behaviours.begin(), w.behaviours.end(), behaviour, ByOrder);
+  w.behaviours.insert(at, behaviour);
+}
+
+void StepRoutine(RoutineState& r) {
+  World& w = TheWorld();
+  r.wait.reset();
+  while (!r.stack.empty()) {
+    std::optional<WaitInstruction> next;
+    try {
+      next = r.stack.back()->MoveNext();
+    } catch (const std::exception& e) {
+      Debug::LogException(fmt::format("routine: {}", e.what()));
+      r.Finish();
+      return;
+    }
+    if (!next) {
+      r.stack.pop_back();  // a nested routine ended: its parent goes on at once
+      continue;
+    }
+    if (auto* nested = std::get_if<WaitNested>(&*next)) {
+      if (nested->step) r.stack.push_back(nested->step);
+      continue;
+    }
+    r.wait = std::move(*next);
+    r.yieldFrame = Time::frameCount();
+    r.yieldPass = w.pass;
+    if (auto* s = std::get_if<WaitSeconds>(&*r.wait)) r.resumeAt = Time::time() + s->seconds;
+    if (auto* s = std::get_if<WaitSecondsRealtime>(&*r.wait)) r.resumeAt = Time::unscaledTime() + s->seconds;
+    return;
+  }
+  r.Finish();
+}
+
+void StopRoutinesOf(const Behaviour* owner) {
+  for (auto& r : TheWorld().routines) {
+    if (r->ownerKey == owner && !r->handle->isDone()) r->Finish();
+  }
+}
+
+void CancelInvocationsOf(const Behaviour* owner, const std::string* method) {
+  for (auto& inv : TheWorld().invocations) {
+    if (inv->ownerKey == owner && (!method || inv->method == *method)) inv->cancelled = true;
+  }
+}
+
+void RunRoutinePhase() {
+  RunRoutines(false);
+  World& w = TheWorld();
+  uint64_t pass = w.pass;
+  auto invocations = w.invocations;
+  for (auto& inv : invocations) {
+    if (inv->cancelled || inv->pass >= pass) continue;
+    auto owner = inv->owner.lock();
+    if (IsNull(owner)) {
+      inv->cancelled = true;
+      continue;
+    }
+    if (Time::time() < inv->due) continue;
+    if (inv->rate < 0) {
+      inv->cancelled = true;
+    } else {
+      inv->due += inv->rate;
+    }
+    Guard(inv->method.c_str(), [&] { owner->InvokeMethod(inv->method); });
+  }
+  std::erase_if(w.invocations, [](auto& inv) { return inv->cancelled; });
+
+  if (!w.delayedDestroys.empty()) {
+    std::vector<DelayedDestroy> due;
+    std::erase_if(w.delayedDestroys, [&](DelayedDestroy& d) {
+      if (d.target.expired()) return true;
+      if (Time::time() < d.due) return false;
+      due.push_back(d);
+      return true;
+    });
+    for (auto& d : due)
+      GameObject::Destroy(d.target.lock());
+  }
+}
+
+void RunEndOfFramePhase() {
+  RunRoutines(true);
+}
+
+void RunHooks(FramePhase phase) {
+  auto hooks = TheWorld().hooks;
+  for (auto& h : hooks) {
+    if (h.phase == phase) Guard("frame hook", h.run);
+  }
+}
+
+}  // namespace detail
+
+using detail::Guard;
+using detail::TheWorld;
+
+void Engine::RunFrame() {
+  SHELL_ASSERT_MAIN_THREAD();
+  auto& w = TheWorld();
+  if (w.inFrame) throw std::logic_error("RunFrame: already inside a frame; frames do not nest");
+  w.inFrame = true;
+  struct Leave {
+    ~Leave() { TheWorld().inFrame = false; }
+  } leave;
+
+  Time::BeginFrame();
+  detail::RunHooks(FramePhase::Input);
+  MainThread::PollAndDrain();
+
+  // Start everything not yet started (in execution order), then Update what has started.
+  for (auto& b : detail::Snapshot()) {
+    if (!BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b)) {
+      BehaviourAccess::MarkStarted(*b);
+      Guard("Start", [&] { b->Start(); });
+    }
+  }
+  auto updating = detail::Snapshot();
+  for (auto& b : updating) {
+    if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b)) Guard("Update", [&] { b->Update(); });
+  }
+
+  detail::RunRoutinePhase();
+
+  for (auto& b : detail::Snapshot()) {
+    if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b))
+      Guard("LateUpdate", [&] { b->LateUpdate(); });
+  }
+
+  detail::RunHooks(FramePhase::Layout);
+
+  detail::RunHooks(FramePhase::PreGUI);
+  for (auto& b : detail::Snapshot()) {
+    if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b)) Guard("OnGUI", [&] { b->OnGUI(); });
+  }
+  detail::RunHooks(FramePhase::PostGUI);
+
+  detail::RunHooks(FramePhase::Render);
+  detail::RunEndOfFramePhase();
+
+  if (w.pendingSceneLoad) {
+    auto load = std::move(w.pendingSceneLoad);
+    w.pendingSceneLoad = nullptr;
+    Guard("LoadScene", load);
+  }
+}
+
+bool Engine::InFrame() {
+  return TheWorld().inFrame;
+}
+
+int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
+  SHELL_ASSERT_MAIN_THREAD();
+  auto& w = TheWorld();
+  int id = w.nextHookId++;
+  w.hooks.push_back({id, phase, std::move(hook)});
+  return id;
+}
+
+void Engine::RemoveHook(int id) {
+  SHELL_ASSERT_MAIN_THREAD();
+  std::erase_if(TheWorld().hooks, [id](auto& h) { return h.id == id; });
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+  SHELL_ASSERT_MAIN_THREAD();
+  auto& w = TheWorld();
+  if (w.paused == paused) return;
+  w.paused = paused;
+  for (auto& b : detail::Snapshot()) {
+    if (BehaviourAccess::Live(*b)) Guard("OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+  }
+}
+
+bool Engine::applicationPaused() {
+  return TheWorld().paused;
+}
+
+void Engine::NotifyQuit() {
+  SHELL_ASSERT_MAIN_THREAD();
+  for (auto& b : detail::Snapshot()) {
+    if (BehaviourAccess::Live(*b)) Guard("OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+  }
+}
+
+void Engine::DestroyAll() {
+  SHELL_ASSERT_MAIN_THREAD();
+  auto& w = TheWorld();
+  std::vector<std::shared_ptr<detail::SceneData>> scenes = w.scenes;
+  if (w.persistent) scenes.push_back(w.persistent);
+  for (auto& scene : scenes) {
+    auto roots = scene->roots;
+    for (auto& r : roots)
+      GameObject::Destroy(r);
+  }
+}
+
+void Engine::ResetForTests() {
+  MainThread::Adopt();
+  auto& w = TheWorld();
+  DestroyAll();
+  for (auto& scene : w.scenes)
+    scene->loaded = false;
+  if (w.persistent) w.persistent->loaded = false;
+  w.behaviours.clear();
+  w.routines.clear();
+  w.invocations.clear();
+  w.delayedDestroys.clear();
+  w.hooks.clear();
+  w.scenes.clear();
+  w.active.reset();
+  w.persistent.reset();
+  w.pendingSceneLoad = nullptr;
+  w.paused = false;
+  w.inFrame = false;
+  w.constructing = 0;
+  Time::Reset();
+  Application::ClearQuit();
+}
+
+// ---- Behaviour ----
+
+Behaviour::Behaviour() = default;
+Behaviour::~Behaviour() = default;
+
+bool Behaviour::isActiveAndEnabled() const {
+  if (IsDestroyed() || !ownerObject()) return false;
+  return enabled_ && ownerObject()->activeInHierarchy();
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+  SHELL_ASSERT_MAIN_THREAD();
+  CheckAlive();
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!awoken_ || !ownerObject() || !ownerObject()->activeInHierarchy()) return;
+  if (enabled && !enableCalled_) {
+    enableCalled_ = true;
+    Guard("OnEnable", [&] { OnEnable(); });
+  } else if (!enabled && enableCalled_) {
+    enableCalled_ = false;
+    Guard("OnDisable", [&] { OnDisable(); });
+  }
+}
+
+void Behaviour::EngineActivate() {
+  if (!awoken_) {
+    awoken_ = true;
+    Guard("Awake", [&] { Awake(); });
+    if (IsDestroyed()) return;
+  }
+  if (enabled_ && !enableCalled_ && ownerObject() && ownerObject()->activeInHierarchy()) {
+    enableCalled_ = true;
+    Guard("OnEnable", [&] { OnEnable(); });
+  }
+}
+
+void Behaviour::EngineDeactivate() {
+  if (enableCalled_) {
+    enableCalled_ = false;
+    Guard("OnDisable", [&] { OnDisable(); });
+  }
+  StopAllCoroutines();
+}
+
+void Behaviour::EngineDestroy() {
+  EngineDeactivate();
+  CancelInvoke();
+  if (awoken_) {
+    awoken_ = false;
+    Guard("OnDestroy", [&] { OnDestroy(); });
+  }
+  StopAllCoroutines();  // OnDestroy may have started one
+  CancelInvoke();
+}
+
+std::shared_ptr<Coroutine> Behaviour::StartCoroutine(Routine routine) {
+  return StartCoroutine(std::move(routine).ToStep());
+}
+
+std::shared_ptr<Coroutine> Behaviour::StartCoroutine(std::shared_ptr<RoutineStep> step) {
+  SHELL_ASSERT_MAIN_THREAD();
+  CheckAlive();
+  if (!ownerObject() || !ownerObject()->activeInHierarchy()) {
+    Debug::LogErrorf("StartCoroutine: '{}' is inactive; activate the object before starting a routine",
+                     name());
+    return nullptr;
+  }
+  auto state = std::make_shared<RoutineState>();
+  state->handle = std::make_shared<Coroutine>();
+  state->owner = std::static_pointer_cast<Behaviour>(shared_from_this());
+  state->ownerKey = this;
+  if (step) state->stack.push_back(std::move(step));
+  TheWorld().routines.push_back(state);
+  detail::StepRoutine(*state);
+  return state->handle;
+}
+
+void Behaviour::StopCoroutine(const std::shared_ptr<Coroutine>& routine) {
+  if (!routine) return;
+  for (auto& r : TheWorld().routines) {
+    if (r->handle == routine && r->ownerKey == this) r->Finish();
+  }
+}
+
+void Behaviour::StopAllCoroutines() {
+  detail::StopRoutinesOf(this);
+}
+
+void Behaviour::Invoke(const std::string& methodName, double delay) {
+  SHELL_ASSERT_MAIN_THREAD();
+  CheckAlive();
+  auto inv = std::make_shared<detail::Invocation>();
+  inv->owner = std::static_pointer_cast<Behaviour>(shared_from_this());
+  inv->ownerKey = this;
+  inv->method = methodName;
+  inv->due = Time::time() + std::max(0.0, delay);
+  inv->pass = TheWorld().pass;
+  TheWorld().invocations.push_back(std::move(inv));
+}
+
+void Behaviour::InvokeRepeating(const std::string& methodName, double delay, double repeatRate) {
+  if (!(repeatRate > 1e-5)) {
+    Debug::LogErrorf("InvokeRepeating('{}'): the repeat rate must be greater than 0.00001 seconds, got {}",
+                     methodName, repeatRate);
+    return;
+  }
+  Invoke(methodName, delay);
+  TheWorld().invocations.back()->rate = repeatRate;
+}
+
+void Behaviour::CancelInvoke() {
+  detail::CancelInvocationsOf(this, nullptr);
+}
+void Behaviour::CancelInvoke(const std::string& methodName) {
+  detail::CancelInvocationsOf(this, &methodName);
+}
+
+bool Behaviour::IsInvoking() const {
+  for (auto& inv : TheWorld().invocations) {
+    if (inv->ownerKey == this && !inv->cancelled) return true;
+  }
+  return false;
+}
+
+bool Behaviour::IsInvoking(const std::string& methodName) const {
+  for (auto& inv : TheWorld().invocations) {
+    if (inv->ownerKey == this && !inv->cancelled && inv->method == methodName) return true;
+  }
+  return false;
+}
+
+bool Behaviour::InvokeMethod(const std::string& methodName) {
+  if (Invokables::Call(*this, methodName)) return true;
+  Debug::LogErrorf("Invoke: {} has no invokable method '{}'; register it with Invokables::Register",
+                   TypeName(), methodName);
+  return false;
+}
+
+// ---- Invokables ----
+
+namespace {
+std::multimap<std::string, std::pair<std::type_index, std::function<bool(Behaviour&)>>>& InvokableTable() {
+  static auto* table =
+      new std::multimap<std::string, std::pair<std::type_index, std::function<bool(Behaviour&)>>>();
+  return *table;
+}
+}  // namespace
+
+void Invokables::Add(std::type_index type, const std::string& name, std::function<bool(Behaviour&)> call) {
+  auto& table = InvokableTable();
+  auto [lo, hi] = table.equal_range(name);
+  for (auto it = lo; it != hi; ++it) {
+    if (it->second.first == type) {
+      it->second.second = std::move(call);
+      return;
+    }
+  }
+  table.emplace(name, std::make_pair(type, std::move(call)));
+}
+
+bool Invokables::Call(Behaviour& target, const std::string& name) {
+  auto& table = InvokableTable();
+  auto [lo, hi] = table.equal_range(name);
+  // The exact type first, then any base it derives from.
+  for (auto it = lo; it != hi; ++it) {
+    if (it->second.first == std::type_index(typeid(target))) return it->second.second(target);
+  }
+  for (auto it = lo; it != hi; ++it) {
+    if (it->second.second(target)) return true;
+  }
+  return false;
+}
+
+// ---- Routine ----
+
+class CoroutineStep : public RoutineStep {
+ public:
+  explicit CoroutineStep(Routine routine) : routine_(std::move(routine)) {}
+  std::optional<WaitInstruction> MoveNext() override {
+    auto h = routine_.handle_;
+    if (!h || h.done()) return std::nullopt;
+    h.promise().pending.reset();
+    h.resume();
+    if (h.promise().error) {
+      auto error = std::exchange(h.promise().error, nullptr);
+      std::rethrow_exception(error);
+    }
+    if (h.done()) return std::nullopt;
+    return std::move(h.promise().pending);
+  }
+
+ private:
+  Routine routine_;
+};
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = std::exchange(other.handle_, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+std::shared_ptr<RoutineStep> Routine::ToStep() && {
+  return std::make_shared<CoroutineStep>(std::move(*this));
+}
+
+WaitInstruction Routine::promise_type::ToInstruction(Routine nested) {
+  return WaitNested{std::move(nested).ToStep()};
+}
+
+}  // namespace engine

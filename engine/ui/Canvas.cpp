@@ -1,0 +1,128 @@
+// Canvas: placement of root canvases and the per-frame layout-and-mesh pass.
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/CanvasUpdateRegistry.h"
+
+namespace engine {
+
+Canvas::~Canvas() = default;
+
+void Canvas::SetRenderMode(RenderMode mode) {
+  renderMode_ = mode;
+  PlaceOnScreen();
+}
+
+void Canvas::SetWorldCamera(std::shared_ptr<Camera> camera) {
+  worldCamera_ = std::move(camera);
+  PlaceOnScreen();
+}
+
+void Canvas::SetPlaneDistance(float distance) {
+  planeDistance_ = distance;
+  PlaceOnScreen();
+}
+
+void Canvas::SetScaleFactor(float factor) {
+  scaleFactor_ = factor > 0 ? factor : 1.0f;
+  PlaceOnScreen();
+}
+
+int Canvas::sortingOrder() const {
+  if (isRootCanvas() || overrideSorting_) return sortingOrder_;
+  return rootCanvas()->sortingOrder();
+}
+
+bool Canvas::isRootCanvas() const {
+  auto parent = transform()->parent();
+  return !parent || !parent->GetComponentInParent<Canvas>();
+}
+
+std::shared_ptr<Canvas> Canvas::rootCanvas() const {
+  auto self = std::static_pointer_cast<Canvas>(std::const_pointer_cast<Object>(shared_from_this()));
+  std::shared_ptr<Canvas> root = self;
+  for (auto t = transform()->parent(); t; t = t->parent()) {
+    if (auto c = t->gameObject()->GetComponent<Canvas>()) root = c;
+  }
+  return root;
+}
+
+Camera* Canvas::eventCamera() const {
+  auto root = rootCanvas();
+  if (root->renderMode_ == RenderMode::ScreenSpaceOverlay) return nullptr;
+  if (root->renderMode_ == RenderMode::ScreenSpaceCamera && IsNull(root->worldCamera_)) return nullptr;
+  if (root->renderMode_ == RenderMode::WorldSpace && IsNull(root->worldCamera_)) return Camera::main().get();
+  return root->worldCamera_.get();
+}
+
+void Canvas::PlaceOnScreen() {
+  if (IsDestroyed() || !isRootCanvas() || renderMode_ == RenderMode::WorldSpace) return;
+  auto rt = std::dynamic_pointer_cast<RectTransform>(transform());
+  if (!rt) return;
+  if (renderMode_ == RenderMode::ScreenSpaceCamera && !IsNull(worldCamera_)) {
+    Rect pixels = worldCamera_->pixelRect();
+    float w = pixels.width / scaleFactor_, h = pixels.height / scaleFactor_;
+    float worldHeight = worldCamera_->orthographic
+                            ? 2 * worldCamera_->orthographicSize
+                            : 2 * planeDistance_ * std::tan(worldCamera_->fieldOfView * Mathf::Deg2Rad / 2);
+    auto camTransform = worldCamera_->transform();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta({w, h});
+    rt->SetRotation(camTransform->rotation());
+    float s = h > 0 ? worldHeight / h : 1.0f;
+    rt->SetLocalScale({s, s, s});
+    rt->SetPosition(camTransform->position() + camTransform->forward() * planeDistance_);
+    return;
+  }
+  // Overlay: one world unit per screen pixel, the lower-left corner at the origin.
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  rt->SetAnchorMin({0, 0});
+  rt->SetAnchorMax({0, 0});
+  rt->SetPivot({0.5f, 0.5f});
+  rt->SetLocalRotation(Quaternion::identity());
+  rt->SetLocalScale({scaleFactor_, scaleFactor_, scaleFactor_});
+  rt->SetSizeDelta({w / scaleFactor_, h / scaleFactor_});
+  rt->SetPosition({w / 2, h / 2, 0});
+}
+
+void Canvas::ForceUpdateCanvases() {
+  CanvasUpdateRegistry::PerformUpdate();
+}
+
+// One hook per enabled canvas: the pass is idempotent within a frame, so several canvases running
+// it cost one real pass.
+void Canvas::OnEnable() {
+  PlaceOnScreen();
+  std::weak_ptr<Object> weak = weak_from_this();
+  hookId_ = Engine::AddHook(FramePhase::Layout, [weak] {
+    if (auto self = std::static_pointer_cast<Canvas>(weak.lock()); !IsNull(self)) self->PlaceOnScreen();
+    CanvasUpdateRegistry::PerformUpdate();
+  });
+}
+
+void Canvas::OnDisable() {
+  if (hookId_ != 0) Engine::RemoveHook(hookId_);
+  hookId_ = 0;
+}
+
+void Canvas::Transfer(Fields& fields) {
+  Behaviour::Transfer(fields);
+  fields("renderMode", renderMode_);
+  fields("worldCamera", worldCamera_);
+  fields("planeDistance", planeDistance_);
+  fields("sortingOrder", sortingOrder_);
+  fields("overrideSorting", overrideSorting_);
+  fields("scaleFactor", scaleFactor_);
+  fields("referencePixelsPerUnit", referencePixelsPerUnit_);
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+// The root of a drawn UI tree. A root canvas in overlay mode covers the screen, one world unit per
+// pixel divided by its scale factor; in camera mode it stands planeDistance in front of its camera and
+// is hit-tested through that camera. Sorting order puts whole canvases in front of one another.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Camera;
+class RectTransform;
+
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+class Canvas : public Behaviour {
+ public:
+  Canvas() = default;
+  ~Canvas() override;
+
+  RenderMode renderMode() const { return renderMode_; }
+  void SetRenderMode(RenderMode mode);
+  // The camera of a camera-mode canvas (null: drawn and hit-tested as an overlay).
+  const std::shared_ptr<Camera>& worldCamera() const { return worldCamera_; }
+  void SetWorldCamera(std::shared_ptr<Camera> camera);
+  float planeDistance() const { return planeDistance_; }
+  void SetPlaneDistance(float distance);
+  int sortingOrder() const;
+  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  bool overrideSorting() const { return overrideSorting_; }
+  void SetOverrideSorting(bool value) { overrideSorting_ = value; }
+  float scaleFactor() const { return scaleFactor_; }
+  void SetScaleFactor(float factor);
+  float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
+  void SetReferencePixelsPerUnit(float value) { referencePixelsPerUnit_ = value; }
+
+  // No canvas above it.
+  bool isRootCanvas() const;
+  // The topmost canvas of this tree.
+  std::shared_ptr<Canvas> rootCanvas() const;
+  // The camera that hit tests of this canvas use; null for overlay.
+  Camera* eventCamera() const;
+
+  // Puts a root canvas on the screen (overlay) or in front of its camera, as its mode asks.
+  void PlaceOnScreen();
+
+  // Runs the layout and mesh pass now instead of at the frame's layout phase.
+  static void ForceUpdateCanvases();
+
+  void Transfer(Fields& fields) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+  std::shared_ptr<Camera> worldCamera_;
+  float planeDistance_ = 100;
+  int sortingOrder_ = 0;
+  bool overrideSorting_ = false;
+  float scaleFactor_ = 1;
+  float referencePixelsPerUnit_ = 100;
+  int hookId_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// Graphic and BaseMeshEffect: dirty tracking, mesh rebuild through the modifiers, hit tests.
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+Graphic::~Graphic() = default;
+
+void Graphic::SetColor(Color color) {
+  if (color == color_) return;
+  color_ = color;
+  SetVerticesDirty();
+}
+
+std::shared_ptr<RectTransform> Graphic::rectTransform() const {
+  auto rt = std::dynamic_pointer_cast<RectTransform>(transform());
+  if (!rt) {
+    throw std::logic_error("the UI graphic on \"" + name() +
+                           "\" needs a RectTransform; create its object with CreateWithRectTransform");
+  }
+  return rt;
+}
+
+std::shared_ptr<Canvas> Graphic::canvas() const {
+  return GetComponentInParent<Canvas>();
+}
+
+void Graphic::SetVerticesDirty() {
+  if (IsDestroyed()) return;
+  verticesDirty_ = true;
+  if (isActiveAndEnabled()) {
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(
+        std::static_pointer_cast<Component>(const_cast<Graphic*>(this)->shared_from_this()));
+  }
+}
+
+void Graphic::SetLayoutDirty() {
+  if (IsDestroyed() || !isActiveAndEnabled()) return;
+  CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(
+      std::static_pointer_cast<Component>(shared_from_this()));
+}
+
+void Graphic::SetMaterialDirty() {}
+
+void Graphic::SetAllDirty() {
+  SetLayoutDirty();
+  SetVerticesDirty();
+  SetMaterialDirty();
+}
+
+void Graphic::UpdateGeometry() {
+  verticesDirty_ = false;
+  VertexHelper vh;
+  if (isActiveAndEnabled()) {
+    OnPopulateMesh(vh);
+    for (auto& component : gameObject()->components()) {
+      auto* modifier = dynamic_cast<IMeshModifier*>(component.get());
+      if (!modifier || component->IsDestroyed()) continue;
+      if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && !b->isActiveAndEnabled()) continue;
+      modifier->ModifyMesh(vh);
+    }
+  }
+  vh.FillMesh(mesh_);
+  ++rebuildCount_;
+}
+
+void Graphic::Rebuild(CanvasUpdate phase) {
+  if (phase == CanvasUpdate::PreRender && verticesDirty_) UpdateGeometry();
+}
+
+Rect Graphic::GetPixelAdjustedRect() const {
+  return rectTransform()->rect();
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& vh) {
+  Rect r = GetPixelAdjustedRect();
+  Color32 c = color_;
+  UIVertex quad[4];
+  const Vector2 corners[4] = {
+      {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+  const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    quad[i].position = Vector3(corners[i].x, corners[i].y, 0);
+    quad[i].color = c;
+    quad[i].uv0 = Vector4(uvs[i].x, uvs[i].y, 0, 0);
+  }
+  vh.AddUIVertexQuad(quad);
+}
+
+bool Graphic::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
+  if (!isActiveAndEnabled()) return false;
+  if (!RectTransformUtility::RectangleContainsScreenPoint(*rectTransform(), screenPoint, eventCamera)) {
+    return false;
+  }
+  for (auto t = transform(); t; t = t->parent()) {
+    for (auto& component : t->gameObject()->components()) {
+      auto* filter = dynamic_cast<ICanvasRaycastFilter*>(component.get());
+      if (!filter || component->IsDestroyed()) continue;
+      if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && !b->isActiveAndEnabled()) continue;
+      if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+    }
+  }
+  return true;
+}
+
+void Graphic::OnEnable() {
+  SetAllDirty();
+}
+
+void Graphic::OnDisable() {
+  CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
+  mesh_.Clear();
+  verticesDirty_ = true;
+}
+
+void Graphic::OnDestroy() {
+  CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
+}
+
+void Graphic::OnRectTransformDimensionsChange() {
+  SetVerticesDirty();
+}
+void Graphic::OnTransformParentChanged() {
+  SetAllDirty();
+}
+
+void Graphic::Transfer(Fields& fields) {
+  Behaviour::Transfer(fields);
+  fields("color", color_);
+  fields("raycastTarget", raycastTarget_);
+  if (fields.reading()) SetVerticesDirty();
+}
+
+std::shared_ptr<Graphic> BaseMeshEffect::graphic() const {
+  return GetComponent<Graphic>();
+}
+
+void BaseMeshEffect::SetGraphicDirty() const {
+  if (IsDestroyed()) return;
+  if (auto g = graphic()) g->SetVerticesDirty();
+}
+
+void BaseMeshEffect::OnEnable() {
+  SetGraphicDirty();
+}
+void BaseMeshEffect::OnDisable() {
+  SetGraphicDirty();
+}
+
+}  // namespace engine

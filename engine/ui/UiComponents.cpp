@@ -1,0 +1,25 @@
+// Type names of the UI components, as scene documents and scripts spell them.
+#include "engine/ui/UiComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+void RegisterUiComponents() {
+  ComponentRegistry::Register<Canvas>("Canvas");
+  ComponentRegistry::Register<Graphic>("Graphic");
+  ComponentRegistry::Register<BaseMeshEffect>("BaseMeshEffect");
+  ComponentRegistry::Register<Image>("Image");
+  ComponentRegistry::Register<Selectable>("Selectable");
+  ComponentRegistry::Register<Button>("Button");
+  ComponentRegistry::Register<EventSystem>("EventSystem");
+  ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
+  ComponentRegistry::Register<StandaloneInputModule>("StandaloneInputModule");
+}
+
+}  // namespace engine

@@ -1,0 +1,298 @@
+// The engine web request on libcurl's multi interface (see WebRequest.h). The scheduler owns the one
+// multi handle, keeps every request in flight alive, and is advanced by a main-thread poller.
+#include "engine/web/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Settings.h"
+
+namespace engine {
+
+namespace {
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = 0;
+  size_t e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+    ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+    --e;
+  return s.substr(b, e - b);
+}
+
+}  // namespace
+
+class WebRequestScheduler {
+ public:
+  static WebRequestScheduler& Get() {
+    // Lives for the process: transfers may still be referenced by routines during shutdown.
+    static WebRequestScheduler* scheduler = new WebRequestScheduler();
+    return *scheduler;
+  }
+
+  void Start(const std::shared_ptr<WebRequest>& request) {
+    if (pollerId_ == 0) pollerId_ = MainThread::AddPoller([this] { Poll(); });
+    CURL* easy = static_cast<CURL*>(request->easy_);
+    CURLMcode rc = curl_multi_add_handle(multi_, easy);
+    if (rc != CURLM_OK) {
+      // Still completes exactly once, just without touching the network.
+      failedToStart_.push_back(request);
+      return;
+    }
+    inFlight_.emplace(easy, request);
+  }
+
+  void Remove(WebRequest& request) {
+    CURL* easy = static_cast<CURL*>(request.easy_);
+    if (inFlight_.erase(easy) > 0) curl_multi_remove_handle(multi_, easy);
+  }
+
+  void Poll() {
+    if (inFlight_.empty() && failedToStart_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    std::vector<std::pair<std::shared_ptr<WebRequest>, CURLcode>> finished;
+    for (auto& request : failedToStart_)
+      finished.emplace_back(std::move(request), CURLE_FAILED_INIT);
+    failedToStart_.clear();
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      auto it = inFlight_.find(msg->easy_handle);
+      if (it == inFlight_.end()) continue;
+      finished.emplace_back(it->second, msg->data.result);
+    }
+    // Completion callbacks may start or abort other requests, so they run after curl is done with
+    // this round of messages.
+    for (auto& [request, code] : finished) {
+      Remove(*request);
+      try {
+        request->Finish(code);
+      } catch (const std::exception& e) {
+        // One failing completion callback must not keep the other requests from completing.
+        // The query is left out: it may carry credentials.
+        const std::string& url = request->url();
+        Debug::LogException(
+            fmt::format("web request {}: completion failed: {}", url.substr(0, url.find('?')), e.what()));
+      }
+    }
+  }
+
+  void Wait(int maxMilliseconds) {
+    if (inFlight_.empty()) return;
+    int numfds = 0;
+    curl_multi_poll(multi_, nullptr, 0, maxMilliseconds, &numfds);
+  }
+
+  int InFlight() const { return static_cast<int>(inFlight_.size() + failedToStart_.size()); }
+
+ private:
+  WebRequestScheduler() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+    // Bounded per host so a burst of requests queues inside curl instead of opening a socket each.
+    long perHost = Settings::GetInt("web.maxHostConnections", 16);
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, perHost);
+  }
+
+  CURLM* multi_ = nullptr;
+  int pollerId_ = 0;
+  std::unordered_map<CURL*, std::shared_ptr<WebRequest>> inFlight_;
+  std::vector<std::shared_ptr<WebRequest>> failedToStart_;
+};
+
+namespace {
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+WebRequest::WebRequest(std::string method, std::string url)
+    : method_(std::move(method)), url_(std::move(url)) {}
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+  return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));
+}
+
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
+  auto request = std::shared_ptr<WebRequest>(new WebRequest("POST", std::move(url)));
+  request->requestBody_ = std::move(body);
+  request->SetRequestHeader("Content-Type", contentType);
+  return request;
+}
+
+WebRequest::~WebRequest() {
+  ReleaseHandle();
+}
+
+void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+  if (sent_) {
+    Debug::LogWarningf(
+        "WebRequest: header \"{}\" set after the request was sent; set headers before SendWebRequest", name);
+    return;
+  }
+  // Header names are case-insensitive: a second spelling replaces the first.
+  for (auto it = requestHeaders_.begin(); it != requestHeaders_.end(); ++it) {
+    if (Lower(it->first) == Lower(name)) {
+      requestHeaders_.erase(it);
+      break;
+    }
+  }
+  requestHeaders_[name] = value;
+}
+
+void WebRequest::SetTimeout(int seconds) {
+  timeoutSeconds_ = std::max(0, seconds);
+}
+
+std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
+  SHELL_ASSERT_MAIN_THREAD();
+  auto self = shared_from_this();
+  if (sent_) return self;
+  sent_ = true;
+
+  CURL* easy = curl_easy_init();
+  easy_ = easy;
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // An engine web request speaks HTTP(S) only, also after a redirect.
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(Settings::GetInt("web.maxRedirects", 8)));
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  std::string caFile = Settings::Get("web.caFile");
+  if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT,
+                   static_cast<long>(Settings::GetInt("web.connectTimeoutSeconds", 30)));
+  int timeout = timeoutSeconds_ > 0 ? timeoutSeconds_ : Settings::GetInt("web.timeoutSeconds", 0);
+  if (timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+  curl_easy_setopt(
+      easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto* request = static_cast<WebRequest*>(user);
+        std::string line(data, size * count);
+        if (line.rfind("HTTP/", 0) == 0) {
+          // A new response (after a redirect or an interim 100): forget the previous one's headers.
+          request->statusLine_ = Trim(line);
+          request->responseHeaders_.clear();
+          request->expectedBytes_ = -1;
+        } else if (auto colon = line.find(':'); colon != std::string::npos) {
+          request->responseHeaders_[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+        }
+        return size * count;
+      });
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(
+      easy, CURLOPT_XFERINFOFUNCTION,
+      +[](void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) -> int {
+        auto* request = static_cast<WebRequest*>(user);
+        if (total > 0) request->expectedBytes_ = total;
+        return 0;
+      });
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+
+  if (method_ == "POST") {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, requestBody_.data());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
+  } else if (method_ != "GET") {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method_.c_str());
+  }
+
+  curl_slist* headers = nullptr;
+  for (const auto& [name, value] : requestHeaders_) {
+    headers = curl_slist_append(headers, (name + ": " + value).c_str());
+  }
+  // Bodies go out at once: waiting for "100 Continue" costs a round trip on every larger POST.
+  headers = curl_slist_append(headers, "Expect:");
+  headerList_ = headers;
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+
+  WebRequestScheduler::Get().Start(self);
+  return self;
+}
+
+void WebRequest::Abort() {
+  SHELL_ASSERT_MAIN_THREAD();
+  if (isDone() || !sent_) return;
+  auto keep = shared_from_this();
+  WebRequestScheduler::Get().Remove(*this);
+  result_ = Result::ConnectionError;
+  error_ = "Request aborted";
+  ReleaseHandle();
+  Complete();
+}
+
+void WebRequest::Finish(int code) {
+  CURL* easy = static_cast<CURL*>(easy_);
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode_);
+  if (code != CURLE_OK) {
+    result_ = Result::ConnectionError;
+    error_ =
+        errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(static_cast<CURLcode>(code));
+  } else if (responseCode_ >= 400) {
+    result_ = Result::ProtocolError;
+    error_ = statusLine_.empty() ? "HTTP/1.1 " + std::to_string(responseCode_) : statusLine_;
+  } else {
+    result_ = Result::Success;
+  }
+  ReleaseHandle();
+  Complete();
+}
+
+void WebRequest::ReleaseHandle() {
+  if (easy_ != nullptr) {
+    WebRequestScheduler::Get().Remove(*this);
+    curl_easy_cleanup(static_cast<CURL*>(easy_));
+    easy_ = nullptr;
+  }
+  if (headerList_ != nullptr) {
+    curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+    headerList_ = nullptr;
+  }
+}
+
+float WebRequest::downloadProgress() const {
+  if (isDone()) return 1.0f;
+  if (expectedBytes_ <= 0) return 0.0f;
+  return std::min(1.0f, static_cast<float>(body_.size()) / static_cast<float>(expectedBytes_));
+}
+
+std::string WebRequest::GetResponseHeader(const std::string& name) const {
+  auto it = responseHeaders_.find(Lower(name));
+  return it == responseHeaders_.end() ? std::string() : it->second;
+}
+
+void WebRequest::WaitForActivity(int maxMilliseconds) {
+  WebRequestScheduler::Get().Wait(maxMilliseconds);
+}
+
+int WebRequest::InFlight() {
+  return WebRequestScheduler::Get().InFlight();
+}
+
+}  // namespace engine

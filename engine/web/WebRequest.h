@@ -1,0 +1,89 @@
+// The engine web request: one HTTP GET or POST with its headers, a body from memory and the response
+// buffered in memory. Transfers run on one shared libcurl multi handle that a main-thread poller
+// advances once a frame, so any number may be in flight without threads of ours; every request
+// completes exactly once, on the main thread, and is then an ordinary finished AsyncOperation that
+// frame routines can wait for.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/AsyncOperation.h"
+
+namespace engine {
+
+class WebRequest : public AsyncOperation, public std::enable_shared_from_this<WebRequest> {
+ public:
+  enum class Result { InProgress, Success, ConnectionError, ProtocolError };
+
+  // A GET of `url`.
+  static std::shared_ptr<WebRequest> Get(std::string url);
+  // A POST of `body` (sent byte for byte) with the given "Content-Type".
+  static std::shared_ptr<WebRequest> Post(std::string url, std::string body,
+                                          std::string contentType = "application/x-www-form-urlencoded");
+
+  ~WebRequest() override;
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+
+  // Adds or replaces a request header; only before SendWebRequest.
+  void SetRequestHeader(const std::string& name, const std::string& value);
+  // Seconds the whole transfer may take before it fails; 0 (the default) waits for ever.
+  void SetTimeout(int seconds);
+
+  // Starts the transfer and returns this request (to wait for). A request is sent at most once;
+  // a second call returns it unchanged. Main thread only.
+  std::shared_ptr<WebRequest> SendWebRequest();
+  // Ends a transfer in flight: it completes at once with the error "Request aborted".
+  void Abort();
+
+  const std::string& url() const { return url_; }
+  const std::string& method() const { return method_; }
+  Result result() const { return result_; }
+  // The HTTP status, 0 until a response arrives (and for failures without a response).
+  long responseCode() const { return responseCode_; }
+  // Empty on success; the network failure, or "HTTP/1.1 404 Not Found" for a status of 400 and above.
+  const std::string& error() const { return error_; }
+  // The response body received so far (all of it once done).
+  const std::string& text() const { return body_; }
+  // Fraction of the response body received: 0 while its size is unknown, 1 once done.
+  float downloadProgress() const;
+  uint64_t downloadedBytes() const { return body_.size(); }
+  // A response header by case-insensitive name; empty when absent.
+  std::string GetResponseHeader(const std::string& name) const;
+
+  // Lets an idle loop sleep until the network has something to do, at most `maxMilliseconds`.
+  static void WaitForActivity(int maxMilliseconds);
+  // Number of transfers in flight (for diagnostics and tests).
+  static int InFlight();
+
+ private:
+  WebRequest(std::string method, std::string url);
+  friend class WebRequestScheduler;
+
+  std::string method_;
+  std::string url_;
+  std::string requestBody_;
+  std::map<std::string, std::string> requestHeaders_;
+  int timeoutSeconds_ = 0;
+  bool sent_ = false;
+
+  void* easy_ = nullptr;        // CURL*, owned while the transfer is in flight
+  void* headerList_ = nullptr;  // curl_slist*
+  char errorBuffer_[256] = {};
+
+  Result result_ = Result::InProgress;
+  long responseCode_ = 0;
+  std::string statusLine_;
+  std::string error_;
+  std::string body_;
+  std::map<std::string, std::string> responseHeaders_;  // lower-case names
+  int64_t expectedBytes_ = -1;
+
+  void Finish(int curlCode);
+  void ReleaseHandle();
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+// The process's Lua machine: one Lua 5.4 state with the standard libraries, the `Host` table that
+// mirrors the host's namespaces, module loaders consulted by `require`, and the periodic maintenance
+// tick. Host code that needs the C API includes lua/Binding.h; this header keeps it out of sight.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lua/Value.h"
+
+struct lua_State;
+
+namespace lua {
+
+namespace detail {
+struct Machine;
+}
+
+class Vm {
+ public:
+  // Turns a module name into script text, or nothing to let `require` try its other searchers.
+  // May change the name it is given (a "ref" parameter); throws to fail the `require`.
+  using Loader = std::function<std::optional<std::string>(std::string& moduleName)>;
+
+  // A subsystem's script bindings, applied to every machine made after this call (in the order
+  // added; adding the same function twice has no further effect). Called by the composition root.
+  using Registration = void (*)(lua_State* L);
+  static void AddRegistration(Registration registration);
+
+  Vm();
+  ~Vm();
+  Vm(const Vm&) = delete;
+  Vm& operator=(const Vm&) = delete;
+
+  lua_State* State() const { return L_; }
+  // The machine that owns `L` (or one of its coroutines); nullptr for foreign states.
+  static Vm* From(lua_State* L);
+
+  // Runs a chunk; a Lua error is thrown as lua::Error carrying the traceback. With an environment
+  // table, the chunk's globals resolve in it. Returns the chunk's results.
+  std::vector<Value> DoString(std::string_view code, const std::string& chunkName = "=(host)",
+                              const Value& environment = {});
+  std::vector<Value> DoFile(const std::string& path, const Value& environment = {});
+
+  // Consulted by `require` right after package.preload, before the file searchers, in the order added.
+  void AddLoader(std::string name, Loader loader);
+
+  // Periodic maintenance: releases references host code dropped on other threads and advances the
+  // incremental collector by one step.
+  void Tick();
+  int tickCount() const { return ticks_; }
+
+  // A global of the machine (nil gives an empty Value).
+  Value Global(const std::string& name) const;
+
+ private:
+  static int Searcher(lua_State* L);
+  std::vector<Value> RunLoaded(int base, const Value& environment, const std::string& what);
+
+  lua_State* L_ = nullptr;
+  std::shared_ptr<detail::Machine> machine_;
+  std::vector<std::pair<std::string, Loader>> loaders_;
+  int ticks_ = 0;
+};
+
+}  // namespace lua

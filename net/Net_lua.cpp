@@ -1,0 +1,16 @@
+// Script bindings of Net. Callbacks are Lua functions of (data, status); data is nil where the
+// response could not be decrypted.
+#include "net/Net_lua.h"
+
+#include "lua/Binding.h"
+#include "net/Net.h"
+
+void RegisterNetLua(lua_State* L) {
+  lua::Class<Net>(L, "Net")
+      .StaticProperty("Instance", &Net::Instance)
+      .Method("Request", &Net::Request)
+      .Method("SetKey", &Net::SetKey)
+      .Method("NewWebSocket", &Net::NewWebSocket)
+      .Method("WebSocketSend", &Net::WebSocketSend)
+      .Field("NetGroup", &Net::NetGroup);
+}

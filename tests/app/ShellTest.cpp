@@ -1,0 +1,175 @@
+#include "app/Shell.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Quits with `code` after `frames` frames and counts what it saw.
+class QuitAfter : public engine::Behaviour {
+ public:
+  int frames = 1;
+  int code = 0;
+  static inline int updates = 0;
+  void Transfer(engine::Fields& f) override {
+    Behaviour::Transfer(f);
+    f("frames", frames);
+    f("code", code);
+  }
+  void Update() override {
+    ++updates;
+    if (--frames == 0) {
+      engine::PlayerPrefs::SetInt("ran", 1);
+      engine::Application::Quit(code);
+    }
+  }
+};
+
+const char* START_SCENE = R"({"objects": [{"name": "Quitter", "components": [
+  {"type": "QuitAfter", "fields": {"frames": 3, "code": 7}}]}]})";
+
+class ShellRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::ResetForTests();
+    engine::Settings::Clear();
+    engine::ComponentRegistry::Register<QuitAfter>("QuitAfter");
+    QuitAfter::updates = 0;
+    root = fs::temp_directory_path() / ("shell-test-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "pkg" / "assets" / "scenes");
+    Write("pkg/assets/settings.json", R"({"startupScene": "Start", "targetFrameRate": 30})");
+    Write("pkg/assets/scenes/Start.scene.json", START_SCENE);
+    Write("pkg/assets/scenes/Idle.scene.json", R"({"objects": [{"name": "Nothing"}]})");
+    options.package = (root / "pkg").string();
+    options.data = (root / "data").string();
+    options.quiet = true;
+  }
+  void TearDown() override {
+    engine::Engine::ResetForTests();
+    engine::Settings::Clear();
+    engine::PlayerPrefs::Reload();
+    fs::remove_all(root);
+  }
+  void Write(const std::string& rel, const std::string& text) {
+    fs::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel) << text;
+  }
+  // Runs the real executable; returns its exit status and keeps its output.
+  int Exe(const std::string& args) {
+    std::string cmd = std::string(GAMESHELL_EXE) + " " + args + " > " + (root / "out.txt").string() + " 2>&1";
+    int status = std::system(cmd.c_str());
+    std::ifstream in(root / "out.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    output = s.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path root;
+  gameshell::ShellOptions options;
+  std::string output;
+};
+
+TEST_F(ShellRun, RunsTheStartupSceneUntilItQuitsWithItsCode) {
+  gameshell::Shell shell;
+  EXPECT_EQ(shell.Run(options), 7);
+  EXPECT_EQ(QuitAfter::updates, 3);
+  EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+  EXPECT_EQ(engine::Application::persistentDataPath(), fs::absolute(root / "data").string());
+  // Preferences are saved on the way out.
+  EXPECT_TRUE(fs::exists(root / "data" / "prefs.json"));
+}
+
+TEST_F(ShellRun, AFrameBudgetEndsTheRunWithZeroAndOverridesApply) {
+  options.frames = 2;
+  options.settings = {"startupScene=Idle", "custom=a=b"};
+  gameshell::Shell shell;
+  EXPECT_EQ(shell.Run(options), 0);
+  EXPECT_EQ(engine::Settings::Get("custom"), "a=b");
+  EXPECT_EQ(engine::Time::frameCount(), 2);
+  EXPECT_EQ(QuitAfter::updates, 0);
+
+  options.scene = "Start";  // --scene beats the setting
+  options.frames = 100;
+  EXPECT_EQ(gameshell::Shell().Run(options), 7);
+}
+
+TEST_F(ShellRun, FatalProblemsExitNonZero) {
+  struct Case {
+    const char* name;
+    std::function<void(gameshell::ShellOptions&)> change;
+  };
+  const Case cases[] = {
+      {"no package", [](auto& o) { o.package.clear(); }},
+      {"missing package", [this](auto& o) { o.package = (root / "nowhere").string(); }},
+      {"missing scene", [](auto& o) { o.scene = "Nowhere"; }},
+      {"scene name leaving the package", [](auto& o) { o.scene = "../../settings"; }},
+      {"no start-up scene", [](auto& o) { o.settings = {"startupScene="}; }},
+      {"malformed override", [](auto& o) { o.settings = {"=x"}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Settings::Clear();
+    auto o = options;
+    c.change(o);
+    EXPECT_NE(gameshell::Shell().Run(o), 0);
+  }
+}
+
+TEST_F(ShellRun, ReadsSettingsAndScenesFromAZipPackage) {
+  std::string zipPath = (root / "game.zip").string();
+  int error = 0;
+  zip_t* z = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(z, nullptr);
+  const std::string settings = R"({"startupScene": "Start"})", scene = START_SCENE;
+  auto add = [&](const char* name, const std::string& text) {
+    zip_source_t* src = zip_source_buffer(z, text.data(), text.size(), 0);
+    EXPECT_GE(zip_file_add(z, name, src, ZIP_FL_OVERWRITE), 0);
+  };
+  add("assets/settings.json", settings);
+  add("assets/scenes/Start.scene.json", scene);
+  ASSERT_EQ(zip_close(z), 0);
+  options.package = zipPath;
+  EXPECT_EQ(gameshell::Shell().Run(options), 7);
+}
+
+TEST_F(ShellRun, TheExecutableHelpsAndReportsFatalErrors) {
+  EXPECT_EQ(Exe("--help"), 0);
+  for (const char* option : {"--package", "--data", "--frames", "--set", "--scene", "--quiet"}) {
+    EXPECT_NE(output.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(Exe("--package " + (root / "nowhere").string()), 1);
+  EXPECT_NE(output.find("is not a package"), std::string::npos) << output;
+  EXPECT_NE(Exe("--package " + options.package + " --data " + options.data + " --scene Nowhere --frames 1"),
+            0);
+  EXPECT_NE(output.find("no scene named 'Nowhere'"), std::string::npos) << output;
+  EXPECT_NE(Exe("--frames -3"), 0);
+}
+
+TEST_F(ShellRun, TheExecutableRunsAFrameBudget) {
+  // No components the executable knows: the scene's objects come up and the frames run.
+  Write("pkg/assets/settings.json", R"({"startupScene": "Idle"})");
+  EXPECT_EQ(Exe("--package " + options.package + " --data " + options.data + " --frames 5 --quiet"), 0)
+      << output;
+}
+
+}  // namespace

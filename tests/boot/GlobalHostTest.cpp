@@ -1,0 +1,237 @@
+// The global host `_G`: its start-up, the script loader's module rules and failures, the
+// maintenance tick rule, IsNull and the statics scripts read and write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "assets/AssetManager.h"
+#include "assets/Common.h"
+#include "boot/GlobalHost.h"
+#include "boot/GlobalHost_lua.h"
+#include "boot/MySecurity.h"
+#include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/AssetBundleWriter.h"
+#include "engine/core/Application.h"
+#include "engine/core/EngineFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Settings.h"
+#include "lua/Binding.h"
+
+namespace {
+
+const char* const KEY = "k3y-0f-16-chars!";
+
+class GlobalHostTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    GlobalHost::ResetForTests();
+    GlobalHost::RegisterType();
+    engine::Settings::Clear();
+    engine::Settings::Set("scriptKey", KEY);
+    GlobalHost::SetScriptSource([this](const std::string& path) -> std::optional<std::string> {
+      requested.push_back(path);
+      auto it = assets.find(path);
+      if (it == assets.end()) return std::nullopt;
+      return it->second;
+    });
+    GlobalHost::SetMachineSetup([](lua::Vm& vm) { RegisterGlobalHostLua(vm.State()); });
+    hostObject = engine::GameObject::Create("Main");
+    host = hostObject->AddComponent<GlobalHost>();
+    Frame(0.5);  // the host starts before its first frame
+  }
+  void TearDown() override {
+    GlobalHost::ResetForTests();
+    engine::Settings::Clear();
+    EngineTest::TearDown();
+  }
+
+  void AddScript(const std::string& fileName, const std::string& source) {
+    assets["scripts/lua/" + fileName + ".lua.txt"] = MyUtils::MySecurity::AesEncrypt(source, KEY);
+  }
+
+  std::string Text(const std::string& code) {
+    auto results = GlobalHost::luaEnv()->DoString(code);
+    lua_State* L = GlobalHost::luaEnv()->State();
+    results.at(0).Push(L);
+    std::string text = luaL_tolstring(L, -1, nullptr);
+    lua_pop(L, 2);
+    return text;
+  }
+
+  std::string Failure(const std::string& code) {
+    try {
+      GlobalHost::luaEnv()->DoString(code);
+    } catch (const lua::Error& e) {
+      return e.what();
+    }
+    ADD_FAILURE() << "no error from " << code;
+    return {};
+  }
+
+  std::map<std::string, std::string> assets;
+  std::vector<std::string> requested;
+  std::shared_ptr<engine::GameObject> hostObject;
+  std::shared_ptr<GlobalHost> host;
+};
+
+TEST_F(GlobalHostTest, StartsTheMachineKeepsTheDeviceAwakeAndFixesTheFrameRate) {
+  ASSERT_TRUE(GlobalHost::luaEnv());
+  EXPECT_EQ(GlobalHost::Instance(), host);
+  EXPECT_EQ(engine::Screen::sleepTimeout(), engine::Screen::NeverSleep);
+  EXPECT_EQ(engine::Application::targetFrameRate(), 45);
+  EXPECT_EQ(Text("return Host._G.Instance == Host.Engine.GameObject.Find('Main'):GetComponent('_G')"),
+            "true");
+}
+
+TEST_F(GlobalHostTest, ModuleNamesMapToTheFileNameAfterTheLastDot) {
+  struct Case {
+    const char* module;
+    const char* fileName;
+  };
+  const Case cases[] = {
+      {"ui.main.login", "login"}, {"ui.main", "main"}, {"main", "main"}, {"a/b.c", "c"}, {"ui.", ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GlobalHost::ScriptFileName(c.module), c.fileName) << c.module;
+
+  AddScript("main", "loads = (loads or 0) + 1; return { name = 'main' }");
+  EXPECT_EQ(Text("return require('ui.main').name .. package.loaded['ui.main'].name"), "mainmain");
+  EXPECT_EQ(Text("return require('main').name .. loads"), "main2");
+  EXPECT_EQ(requested, (std::vector<std::string>{"scripts/lua/main.lua.txt", "scripts/lua/main.lua.txt"}));
+  // MyLoader leaves the name it is given as it was and returns the plain script bytes.
+  EXPECT_EQ(Text("local text, name = Host._G.MyLoader('ui.main'); return name .. '|' .. text"),
+            "ui.main|loads = (loads or 0) + 1; return { name = 'main' }");
+}
+
+TEST_F(GlobalHostTest, MissingScriptsFallThroughToTheOtherSearchers) {
+  lua_State* L = GlobalHost::luaEnv()->State();
+  GlobalHost::luaEnv()->DoString("package.preload['pre'] = function() return 'from preload' end");
+  EXPECT_EQ(Text("return require('pre')"), "from preload");
+  std::string text = Failure("require('nowhere.ghost')");
+  EXPECT_NE(text.find("module 'nowhere.ghost' not found"), std::string::npos) << text;
+  EXPECT_NE(text.find("no script asset"), std::string::npos) << text;
+  EXPECT_EQ(Text("return tostring(Host._G.MyLoader('ghost'))"), "nil");
+  (void)L;
+}
+
+TEST_F(GlobalHostTest, UndecryptableScriptsAreLuaErrorsInTheRequiringScriptNamingTheModule) {
+  const std::map<std::string, std::string> bad = {
+      {"notbase64", "this is not base64 !!"},
+      {"badpadding", MyUtils::MySecurity::AesEncrypt(std::string("x"), "another-key-16ch")},
+      {"truncated", "AAAA"},
+  };
+  for (const auto& [name, text] : bad) {
+    assets["scripts/lua/" + name + ".lua.txt"] = text;
+    std::string error = Failure("local ok = require('ui." + name + "')");
+    EXPECT_NE(error.find("error loading module 'ui." + name + "'"), std::string::npos) << error;
+    EXPECT_NE(error.find("(host):1:"), std::string::npos) << error;
+  }
+  AddScript("broken", "return {");
+  EXPECT_NE(Failure("require('broken')").find("error loading module 'broken'"), std::string::npos);
+}
+
+TEST_F(GlobalHostTest, MissingScriptKeyIsAClearError) {
+  engine::Settings::Clear();
+  AddScript("main", "return 1");
+  EXPECT_NE(Failure("require('main')").find("\"scriptKey\""), std::string::npos);
+}
+
+TEST_F(GlobalHostTest, TicksAtMostOncePerGameSecondAndNeverWhileTimeStands) {
+  auto& vm = *GlobalHost::luaEnv();
+  // No tick yet (last at 0); step to exactly one second after it, in binary-exact steps.
+  int ticks = vm.tickCount();
+  Frame(1.0 - engine::Time::time());
+  ASSERT_EQ(engine::Time::time(), 1.0);
+  EXPECT_EQ(vm.tickCount(), ticks);  // not strictly more than the interval
+  Frame(0.25);
+  EXPECT_EQ(vm.tickCount(), ticks + 1);
+  EXPECT_DOUBLE_EQ(GlobalHost::lastGCTime, engine::Time::time());
+  Frame(0.5);
+  EXPECT_EQ(vm.tickCount(), ticks + 1);
+  Frame(0.5);  // exactly one second after the last tick again
+  EXPECT_EQ(vm.tickCount(), ticks + 1);
+  engine::Time::SetTimeScale(0);
+  for (int i = 0; i < 5; ++i)
+    Frame(1.0);
+  EXPECT_EQ(vm.tickCount(), ticks + 1);
+  engine::Time::SetTimeScale(1);
+  Frame(0.25);
+  EXPECT_EQ(vm.tickCount(), ticks + 2);
+}
+
+TEST_F(GlobalHostTest, IsNullIsTrueForNilAndDestroyedObjectsStillReferenced) {
+  EXPECT_EQ(Text("local go = Host.Engine.GameObject('x'); local before = Host._G.IsNull(go);"
+                 " Host.Engine.Object.Destroy(go);"
+                 " return tostring(before) .. tostring(Host._G.IsNull(go)) .. tostring(Host._G.IsNull(nil))"
+                 " .. tostring(Host._G.IsNull({}))"),
+            "falsetruetruefalse");
+}
+
+TEST_F(GlobalHostTest, ScriptsReadAndWriteTheStatics) {
+  EXPECT_EQ(Text("return Host._G.Lang .. Host._G.Langs.EN .. Host._G.Ver .. Host._G.UpdaterVer .. "
+                 "tostring(Host._G.DebugMod)"
+                 " .. Host._G.GCInterval"),
+            "CN400false1.0");
+  GlobalHost::luaEnv()->DoString(
+      "Host._G.Lang = 'EN'; Host._G.Ver = '1.2'; Host._G.DebugMod = true;"
+      " Host._G.Langs = { XX = 9 }");
+  EXPECT_EQ(GlobalHost::Lang, "EN");
+  EXPECT_EQ(GlobalHost::Ver, "1.2");
+  EXPECT_TRUE(GlobalHost::DebugMod);
+  EXPECT_EQ(GlobalHost::Langs, (std::map<std::string, int>{{"XX", 9}}));
+  GlobalHost::luaEnv()->DoString("Host._G.InitLangs()");
+  EXPECT_EQ(GlobalHost::Langs.size(), 5u);
+  EXPECT_EQ(GlobalHost::Langs.at("KR"), 3);
+  EXPECT_NE(Failure("Host._G.Instance = nil").find("cannot set 'Instance'"), std::string::npos);
+  EXPECT_EQ(Text("return Host._G.luaEnv.tickCount >= 0"), "true");
+}
+
+// Through the real asset manager: scripts live as text assets "<file>.lua" in the bundle scripts/lua.ab.
+class GlobalHostAssetTest : public GlobalHostTest {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() / "global-host-assets";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "package" / "assets" / "scripts");
+    std::filesystem::create_directories(root / "data");
+    engine::Application::SetDataPath((root / "package").string());
+    engine::Application::SetPersistentDataPath((root / "data").string());
+    MyUtils::AssetManager::ResetForTests();
+    GlobalHostTest::SetUp();
+    GlobalHost::SetScriptSource(nullptr);
+  }
+  void TearDown() override {
+    GlobalHostTest::TearDown();
+    MyUtils::AssetManager::ResetForTests();
+    std::filesystem::remove_all(root);
+  }
+
+  void WriteScriptBundle(const std::map<std::string, std::string>& scripts) {
+    const auto assetsDir = root / "package" / "assets";
+    engine::AssetBundleWriter manifest;
+    manifest.Add(
+        engine::AssetBundleManifest::ASSET_NAME, engine::AssetType::Manifest,
+        engine::AssetBundleManifest(engine::AssetBundleManifest::Bundles{{"scripts/lua.ab", {}}}).ToJson());
+    manifest.WriteFile((assetsDir / engine::AssetBundleManifest::FILE_NAME).string(), 0);
+    engine::AssetBundleWriter bundle;
+    for (const auto& [name, source] : scripts) {
+      bundle.Add(name + ".lua", engine::AssetType::Text, MyUtils::MySecurity::AesEncrypt(source, KEY));
+    }
+    std::ofstream out(assetsDir / "scripts" / "lua.ab", std::ios::binary);
+    out << std::string(MyUtils::Common::GetOffset("scripts/lua.ab"), '\0') << bundle.Build();
+  }
+
+  std::filesystem::path root;
+};
+
+TEST_F(GlobalHostAssetTest, ModulesDifferingInCaseOrPathLoadTheSameScript) {
+  WriteScriptBundle({{"main", "runs = (runs or 0) + 1; return 'main'"}});
+  EXPECT_EQ(Text("return require('ui.Main') .. require('MAIN') .. require('main') .. runs"), "mainmainmain3");
+  EXPECT_NE(Failure("require('missing')").find("module 'missing' not found"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The engine web request against real loopback servers: round trips, error texts, keep-alive,
+// redirects, many requests at once, misbehaving servers and HTTPS with verification.
+#include "engine/web/WebRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/MainThread.h"
+#include "engine/core/Settings.h"
+#include "tests/support/HttpTestServer.h"
+#include "tests/support/PollUntil.h"
+#include "tests/support/TlsIdentity.h"
+
+namespace {
+
+using engine::WebRequest;
+using testsupport::HttpTestServer;
+using testsupport::PollUntil;
+
+class WebRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::MainThread::Adopt();
+    engine::Settings::Clear();
+  }
+  void TearDown() override { engine::Settings::Clear(); }
+
+  // Sends and waits; counts completions so a double completion shows.
+  std::shared_ptr<WebRequest> Run(std::shared_ptr<WebRequest> request) {
+    int completions = 0;
+    request->OnCompleted([&] { ++completions; });
+    request->SendWebRequest();
+    EXPECT_TRUE(PollUntil([&] { return request->isDone(); })) << request->url();
+    // A few more frames: nothing may complete it a second time.
+    for (int i = 0; i < 3; ++i)
+      engine::MainThread::PollAndDrain();
+    EXPECT_EQ(completions, 1) << request->url();
+    return request;
+  }
+
+  HttpTestServer server{HttpTestServer::StandardRoutes()};
+};
+
+TEST_F(WebRequestTest, PostSendsBodyAndHeadersAndBuffersTheResponse) {
+  auto request =
+      WebRequest::Post(server.Url("/echo"), std::string("{\"a\":1}\0tail", 12), "application/json");
+  request->SetRequestHeader("X-Custom", "yes");
+  Run(request);
+  EXPECT_EQ(request->result(), WebRequest::Result::Success);
+  EXPECT_EQ(request->responseCode(), 200);
+  EXPECT_EQ(request->error(), "");
+  EXPECT_EQ(request->text(), std::string("{\"a\":1}\0tail", 12));
+  EXPECT_EQ(request->GetResponseHeader("x-seen-content-type"), "application/json");
+  EXPECT_FLOAT_EQ(request->downloadProgress(), 1.0f);
+  auto seen = server.Exchanges().back();
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.Header("x-custom"), "yes");
+  EXPECT_EQ(seen.Header("expect"), "");
+}
+
+TEST_F(WebRequestTest, GetReceivesALargeBodyWithProgressUpToOne) {
+  auto request = WebRequest::Get(server.Url("/bytes/3000000"));
+  EXPECT_FLOAT_EQ(request->downloadProgress(), 0.0f);
+  request->SendWebRequest();
+  float last = 0;
+  bool monotonic = true;
+  ASSERT_TRUE(PollUntil([&] {
+    float p = request->downloadProgress();
+    monotonic = monotonic && p >= last && p <= 1.0f;
+    last = p;
+    return request->isDone();
+  }));
+  EXPECT_TRUE(monotonic);
+  EXPECT_EQ(request->downloadedBytes(), 3000000u);
+  EXPECT_EQ(server.Exchanges().back().method, "GET");
+}
+
+TEST_F(WebRequestTest, StatusesOfFourHundredAndAboveAreErrorsWithTheStatusLine) {
+  struct Case {
+    int status;
+    WebRequest::Result result;
+    std::string error;
+  };
+  const Case cases[] = {
+      {200, WebRequest::Result::Success, ""},
+      {204, WebRequest::Result::Success, ""},
+      {399, WebRequest::Result::Success, ""},
+      {400, WebRequest::Result::ProtocolError, "HTTP/1.1 400 Bad Request"},
+      {404, WebRequest::Result::ProtocolError, "HTTP/1.1 404 Not Found"},
+      {500, WebRequest::Result::ProtocolError, "HTTP/1.1 500 Internal Server Error"},
+      {503, WebRequest::Result::ProtocolError, "HTTP/1.1 503 Service Unavailable"},
+  };
+  for (const auto& c : cases) {
+    auto request = Run(WebRequest::Get(server.Url("/status/" + std::to_string(c.status))));
+    EXPECT_EQ(request->responseCode(), c.status);
+    EXPECT_EQ(request->result(), c.result) << c.status;
+    EXPECT_EQ(request->error(), c.error) << c.status;
+  }
+}
+
+TEST_F(WebRequestTest, NetworkFailuresCompleteOnceWithAnErrorText) {
+  HttpTestServer gone(HttpTestServer::StandardRoutes());
+  std::string refusedUrl = gone.Url("/echo");
+  gone.Stop();
+  const std::string urls[] = {server.Url("/drop"), server.Url("/dropmidbody"), refusedUrl,
+                              "http://127.0.0.1:0/", "not a url"};
+  for (const auto& url : urls) {
+    auto request = Run(WebRequest::Get(url));
+    EXPECT_EQ(request->result(), WebRequest::Result::ConnectionError) << url;
+    EXPECT_FALSE(request->error().empty()) << url;
+  }
+}
+
+TEST_F(WebRequestTest, SequentialRequestsReuseOneConnection) {
+  for (int i = 0; i < 5; ++i) {
+    auto request = Run(WebRequest::Post(server.Url("/echo"), "n" + std::to_string(i)));
+    EXPECT_EQ(request->text(), "n" + std::to_string(i));
+  }
+  EXPECT_EQ(server.connectionsAccepted(), 1);
+}
+
+TEST_F(WebRequestTest, RedirectsAreFollowedUpToTheLimit) {
+  engine::Settings::Set("web.maxRedirects", "3");
+  auto followed = Run(WebRequest::Get(server.Url("/redirect/3")));
+  EXPECT_EQ(followed->result(), WebRequest::Result::Success);
+  EXPECT_EQ(followed->text(), "landed");
+  auto tooMany = Run(WebRequest::Get(server.Url("/redirect/4")));
+  EXPECT_EQ(tooMany->result(), WebRequest::Result::ConnectionError);
+  EXPECT_FALSE(tooMany->error().empty());
+}
+
+TEST_F(WebRequestTest, TwoHundredConcurrentRequestsEachCompleteExactlyOnce) {
+  std::vector<std::shared_ptr<WebRequest>> requests;
+  std::vector<int> completions(200, 0);
+  for (int i = 0; i < 200; ++i) {
+    auto request = WebRequest::Post(server.Url("/echo"), "body-" + std::to_string(i));
+    request->OnCompleted([&completions, i] { ++completions[i]; });
+    requests.push_back(request->SendWebRequest());
+  }
+  // The caller dropping its handles must not lose a request in flight.
+  std::vector<std::weak_ptr<WebRequest>> watched(requests.begin(), requests.end());
+  requests.erase(requests.begin() + 100, requests.end());
+  ASSERT_TRUE(PollUntil([&] { return std::count(completions.begin(), completions.end(), 1) == 200; }));
+  for (int i = 0; i < 3; ++i)
+    engine::MainThread::PollAndDrain();
+  for (int i = 0; i < 200; ++i)
+    EXPECT_EQ(completions[i], 1) << i;
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(requests[i]->text(), "body-" + std::to_string(i));
+  EXPECT_EQ(server.ExchangeCount(), 200u);
+  EXPECT_EQ(WebRequest::InFlight(), 0);
+}
+
+TEST_F(WebRequestTest, AStalledServerEndsInATimeoutOrAnAbort) {
+  auto timed = WebRequest::Get(server.Url("/stall"));
+  timed->SetTimeout(1);
+  Run(timed);
+  EXPECT_EQ(timed->result(), WebRequest::Result::ConnectionError);
+  EXPECT_FALSE(timed->error().empty());
+
+  auto aborted = WebRequest::Get(server.Url("/stall"));
+  int completions = 0;
+  aborted->OnCompleted([&] { ++completions; });
+  aborted->SendWebRequest();
+  ASSERT_TRUE(PollUntil([&] { return server.ExchangeCount() >= 2; }));
+  aborted->Abort();
+  aborted->Abort();
+  for (int i = 0; i < 3; ++i)
+    engine::MainThread::PollAndDrain();
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(aborted->error(), "Request aborted");
+}
+
+TEST_F(WebRequestTest, CompletionCanStartTheNextRequest) {
+  std::vector<std::string> bodies;
+  std::function<void(int)> chain = [&](int i) {
+    auto request = WebRequest::Post(server.Url("/echo"), std::to_string(i));
+    request->OnCompleted([&, request, i] {
+      bodies.push_back(request->text());
+      if (i < 4) chain(i + 1);
+    });
+    request->SendWebRequest();
+  };
+  chain(0);
+  ASSERT_TRUE(PollUntil([&] { return bodies.size() == 5; }));
+  EXPECT_EQ(bodies, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+}
+
+TEST(WebRequestHttps, VerifiesTheServerCertificateAgainstTheConfiguredCaFile) {
+  engine::MainThread::Adopt();
+  engine::Settings::Clear();
+  auto identity = testsupport::TlsIdentity::MakeSelfSigned();
+  HttpTestServer server(HttpTestServer::StandardRoutes(), identity);
+
+  auto untrusted = WebRequest::Get(server.Url("/bytes/5"));
+  untrusted->SendWebRequest();
+  ASSERT_TRUE(PollUntil([&] { return untrusted->isDone(); }));
+  EXPECT_EQ(untrusted->result(), WebRequest::Result::ConnectionError);
+
+  engine::Settings::Set("web.caFile", identity->caFile());
+  auto trusted = WebRequest::Get(server.Url("/bytes/5"));
+  trusted->SendWebRequest();
+  ASSERT_TRUE(PollUntil([&] { return trusted->isDone(); }));
+  EXPECT_EQ(trusted->result(), WebRequest::Result::Success) << trusted->error();
+  EXPECT_EQ(trusted->text(), "xxxxx");
+  engine::Settings::Clear();
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Scripts reaching MyUtils.Common, the patch list records and MySecurity.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assets/Common_lua.h"
+#include "engine/core/Log.h"
+#include "lua/Binding.h"
+
+namespace {
+
+class CommonBindingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MyUtils::RegisterCommonLua(vm.State());
+    previous = engine::Debug::SetLogCallback(
+        [this](const std::string& message, const std::string&, engine::LogType type) {
+          if (type == engine::LogType::Error) errors.push_back(message);
+        });
+  }
+  void TearDown() override { engine::Debug::SetLogCallback(previous); }
+
+  std::string Text(const std::string& expression) {
+    auto results = vm.DoString("return " + expression);
+    lua_State* L = vm.State();
+    results.at(0).Push(L);
+    std::string text = lua::Stack<std::string>::Get(L, -1);
+    lua_pop(L, 1);
+    return text;
+  }
+
+  lua::Vm vm;
+  std::vector<std::string> errors;
+  engine::Debug::Callback previous;
+};
+
+TEST_F(CommonBindingTest, StrReplaceFillsPlaceholdersInOrderSoLaterOnesChain) {
+  struct Case {
+    const char* call;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"StrReplace('#0#-#1#', {'a', 'b'})", "a-b"}, {"StrReplace('#0#', {'#1#', 'x'})", "x"},
+      {"StrReplace('#0#-#1#', 'a', 'b')", "a-b"},   {"StrReplace('#1# #0#', {})", "#1# #0#"},
+      {"StrReplace('#0##0#', {7})", "77"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Text(std::string("Host.MyUtils.Common.") + c.call), c.expected) << c.call;
+  }
+}
+
+TEST_F(CommonBindingTest, HashPairsArgumentsAndRejectsOddCountsAndRepeatedKeys) {
+  EXPECT_EQ(
+      Text("(function() local h = Host.MyUtils.Common.Hash('a', 1, 2, 'two'); return h.a .. h[2] end)()"),
+      "1two");
+  EXPECT_EQ(Text("tostring(next(Host.MyUtils.Common.Hash()))"), "nil");
+  EXPECT_EQ(Text("select('#', Host.MyUtils.Common.Hash('a', 1, 'b'))"), "0");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Tween Error: Hash requires an even number of arguments!");
+  for (const char* bad : {"Host.MyUtils.Common.Hash('a', 1, 'a', 2)", "Host.MyUtils.Common.Hash(nil, 1)"}) {
+    EXPECT_THROW(vm.DoString(bad), lua::Error) << bad;
+  }
+}
+
+TEST_F(CommonBindingTest, ScriptCipherRoundTripsAndBadTextIsALuaError) {
+  EXPECT_EQ(Text("Host.MyUtils.MySecurity.AesDecrypt(Host.MyUtils.MySecurity.AesEncrypt('print(1)\\0',"
+                 " '0123456789abcdef'), '0123456789abcdef')"),
+            std::string("print(1)\0", 9));
+  EXPECT_THROW(vm.DoString("Host.MyUtils.MySecurity.AesDecrypt('not base64!', '0123456789abcdef')"),
+               lua::Error);
+}
+
+TEST_F(CommonBindingTest, PatchRecordsAreReadableAndWritable) {
+  EXPECT_EQ(Text("(function() local p = Host.MyUtils.Patch(); p.version = '1.0.3';"
+                 " local ab = Host.MyUtils.ABObj(); ab.ABName = 'ui.ab'; p.abList = {ab};"
+                 " return Host.MyUtils.Patch.FromJson(p:ToJson()).abList[1].ABName .. p.version end)()"),
+            "ui.ab1.0.3");
+  EXPECT_EQ(Text("tostring(Host.MyUtils.ABObj().Hash)"), "nil");
+}
+
+}  // namespace

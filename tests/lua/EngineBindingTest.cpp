@@ -1,0 +1,128 @@
+// Scripts using the engine layer through Host.Engine: maths values, scene objects and components,
+// destroyed handles, the active scene's roots and Lua functions as frame routines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Camera.h"
+#include "engine/core/EngineFixture.h"
+#include "engine/core/GameObject.h"
+#include "lua/Binding.h"
+#include "lua/engine/Engine_lua.h"
+
+namespace {
+
+class EngineBindingTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    vm = std::make_unique<lua::Vm>();
+    lua::RegisterEngineLua(vm->State());
+  }
+  void TearDown() override {
+    vm.reset();
+    EngineTest::TearDown();
+  }
+
+  std::string Text(const std::string& code) {
+    auto results = vm->DoString(code);
+    lua_State* L = vm->State();
+    results.at(0).Push(L);
+    size_t len = 0;
+    std::string text = luaL_tolstring(L, -1, &len);
+    lua_pop(L, 2);
+    return text;
+  }
+
+  std::unique_ptr<lua::Vm> vm;
+};
+
+TEST_F(EngineBindingTest, MathsValuesComputeLikeTheEngine) {
+  struct Case {
+    const char* expression;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Host.Engine.Vector3(1, 2, 3) + Host.Engine.Vector3.one", "(2.00, 3.00, 4.00)"},
+      {"2 * Host.Engine.Vector2(1, 2)", "(2.00, 4.00)"},
+      {"Host.Engine.Vector3(3, 4, 0).magnitude", "5.0"},
+      {"Host.Engine.Vector3.Cross(Host.Engine.Vector3.right, Host.Engine.Vector3.up)", "(0.00, 0.00, 1.00)"},
+      {"Host.Engine.Quaternion.Euler(0, 90, 0) * Host.Engine.Vector3.forward", "(1.00, 0.00, 0.00)"},
+      {"Host.Engine.Quaternion.identity == Host.Engine.Quaternion.Euler(Host.Engine.Vector3.zero)", "true"},
+      {"Host.Engine.Rect(0, 0, 10, 5):Contains(Host.Engine.Vector2(9, 4))", "true"},
+      {"Host.Engine.Color.red * 0.5", "RGBA(0.500, 0.000, 0.000, 0.500)"},
+      {"Host.Engine.Mathf.Clamp(7, 0, 5)", "5.0"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Text(std::string("return ") + c.expression), c.expected) << c.expression;
+}
+
+TEST_F(EngineBindingTest, ScriptsBuildSceneObjectsAndFindComponentsByType) {
+  EXPECT_EQ(Text(R"(
+    local go = Host.Engine.GameObject.New('Eye')
+    go:AddComponent('Camera')
+    local child = Host.Engine.GameObject('Child')
+    child.transform:SetParent(go.transform, false)
+    child.transform.localPosition = Host.Engine.Vector3(1, 0, 0)
+    go.transform.position = Host.Engine.Vector3(0, 5, 0)
+    local cam = go:GetComponent(Host.Engine.Camera)
+    return tostring(cam) .. ' ' .. tostring(child.transform.position) .. ' ' .. go.transform.childCount
+  )"),
+            "Eye (Camera) (1.00, 5.00, 0.00) 1");
+  EXPECT_EQ(Text("local roots = Host.Engine.SceneManager.GetActiveScene():GetRootGameObjects()"
+                 " return #roots .. roots[1].name"),
+            "1Eye");
+  EXPECT_EQ(Text("return Host.Engine.GameObject.Find('Eye'):GetComponent('Transform') ~= nil"), "true");
+}
+
+TEST_F(EngineBindingTest, DestroyedObjectsAreNullAndUsingThemIsADestroyedError) {
+  vm->DoString("go = Host.Engine.GameObject('Doomed'); t = go.transform; Host.Engine.Object.Destroy(go)");
+  lua_State* L = vm->State();
+  for (const char* name : {"go", "t"}) {
+    lua_getglobal(L, name);
+    EXPECT_TRUE(lua::IsNull(L, -1)) << name;
+    lua_pop(L, 1);
+  }
+  for (const char* use : {"return go.name", "go:SetActive(false)", "return t.position",
+                          "t.localScale = Host.Engine.Vector3.one"}) {
+    try {
+      vm->DoString(use);
+      ADD_FAILURE() << "no error from " << use;
+    } catch (const lua::Error& e) {
+      EXPECT_NE(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(EngineBindingTest, LuaFunctionsRunAsFrameRoutinesWaitingOnWhatTheyYield) {
+  auto host = engine::GameObject::Create("Host");
+  auto camera = host->AddComponent<engine::Camera>();
+  lua::Stack<std::shared_ptr<engine::Camera>>::Push(vm->State(), camera);
+  lua_setglobal(vm->State(), "behaviour");
+  vm->DoString(R"(
+    steps = ''
+    routine = behaviour:StartCoroutine(function()
+      steps = steps .. 'a'
+      coroutine.yield()
+      steps = steps .. 'b'
+      coroutine.yield(Host.Engine.WaitForSeconds(1))
+      steps = steps .. 'c'
+      coroutine.yield(Host.Engine.WaitUntil(function() return go end))
+      steps = steps .. 'd'
+    end)
+  )");
+  EXPECT_EQ(Text("return steps"), "a");
+  Frame();
+  EXPECT_EQ(Text("return steps"), "ab");
+  Frame(0.5);
+  EXPECT_EQ(Text("return steps"), "ab");
+  Frame(0.6);
+  EXPECT_EQ(Text("return steps"), "abc");
+  Frame();
+  EXPECT_EQ(Text("return steps"), "abc");
+  vm->DoString("go = true");
+  Frame();
+  EXPECT_EQ(Text("return steps .. tostring(routine.isDone)"), "abcdtrue");
+}
+
+}  // namespace

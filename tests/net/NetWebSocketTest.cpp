@@ -1,0 +1,259 @@
+// Net's WebSocket connection against a real loopback server: the handshake headers, pieces of at
+// most 1024 bytes, close frames, dropped and replaced connections, sends, and wss://.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Settings.h"
+#include "net/Net.h"
+#include "tests/support/PollUntil.h"
+#include "tests/support/TlsIdentity.h"
+#include "tests/support/WebSocketTestServer.h"
+
+namespace {
+
+using testsupport::PollUntil;
+using testsupport::WebSocketServerOptions;
+using testsupport::WebSocketTestServer;
+
+const std::map<std::string, std::string> IDENTITY = {
+    {"AppId", "app-7"}, {"ServerId", "s1"}, {"Token", "tok-secret"}};
+
+// What one connection's callback received, in order.
+struct Recorder {
+  struct Call {
+    std::optional<std::string> data;
+    std::string status;
+  };
+  std::vector<Call> calls;
+
+  Net::Callback Callback() {
+    return [this](std::optional<std::string> data, std::string status) {
+      calls.push_back({std::move(data), std::move(status)});
+    };
+  }
+  int Errors() const {
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [](auto& c) { return c.status == "error"; }));
+  }
+  std::vector<std::string> Pieces() const {
+    std::vector<std::string> out;
+    for (const auto& c : calls) {
+      if (c.status == "success") out.push_back(c.data.value_or("<nothing>"));
+    }
+    return out;
+  }
+};
+
+class NetWebSocketTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::MainThread::Adopt();
+    engine::Settings::Clear();
+  }
+
+  static WebSocketServerOptions Options() {
+    WebSocketServerOptions options;
+    options.requiredHeaders = IDENTITY;
+    // The first piece tells the test the connection is open.
+    options.onOpen = {"ready"};
+    return options;
+  }
+
+  void Open(Recorder& recorder, const WebSocketTestServer& s) {
+    net.NewWebSocket(s.Url("/game"), IDENTITY, recorder.Callback());
+    ASSERT_TRUE(PollUntil([&] { return !recorder.calls.empty(); }));
+    ASSERT_EQ(recorder.calls[0].status, "success") << recorder.calls[0].data.value_or("");
+    ASSERT_EQ(recorder.calls[0].data, "ready");
+  }
+
+  // A few more frames, so a late duplicate would show.
+  static void Settle() {
+    for (int i = 0; i < 20; ++i)
+      engine::MainThread::PollAndDrain();
+  }
+
+  Net net;
+  WebSocketTestServer server{Options()};
+};
+
+TEST_F(NetWebSocketTest, TheHandshakeCarriesTheThreeHeadersFromData) {
+  Recorder r;
+  Open(r, server);
+  auto seen = server.LastHandshake();
+  EXPECT_EQ(seen["appid"], "app-7");
+  EXPECT_EQ(seen["serverid"], "s1");
+  EXPECT_EQ(seen["token"], "tok-secret");
+  EXPECT_EQ(r.Errors(), 0);
+}
+
+TEST_F(NetWebSocketTest, MessagesArriveInPiecesOfAtMost1024Bytes) {
+  const std::pair<size_t, std::vector<size_t>> cases[] = {
+      {2500, {1024, 1024, 452}},        {1024, {1024}}, {1025, {1024, 1}}, {5, {5}},
+      {4096, {1024, 1024, 1024, 1024}},
+  };
+  Recorder r;
+  Open(r, server);
+  for (const auto& [size, pieces] : cases) {
+    r.calls.clear();
+    net.WebSocketSend("send:" + std::to_string(size));
+    ASSERT_TRUE(PollUntil([&] { return r.calls.size() >= pieces.size(); })) << size;
+    Settle();
+    ASSERT_EQ(r.calls.size(), pieces.size()) << size;
+    std::string whole;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      EXPECT_EQ(r.calls[i].status, "success");
+      EXPECT_EQ(r.calls[i].data.value_or("").size(), pieces[i]) << size << " piece " << i;
+      whole += r.calls[i].data.value_or("");
+    }
+    EXPECT_EQ(whole, WebSocketTestServer::Pattern(size));
+  }
+}
+
+TEST_F(NetWebSocketTest, SendGoesOutAsOneCompleteTextMessage) {
+  Recorder r;
+  Open(r, server);
+  std::string big(3000, 'q');
+  net.WebSocketSend(big);
+  net.WebSocketSend("second");
+  ASSERT_TRUE(PollUntil([&] { return server.Received().size() >= 2; }));
+  EXPECT_EQ(server.Received()[0], big);
+  EXPECT_EQ(server.Received()[1], "second");
+}
+
+TEST_F(NetWebSocketTest, ACloseFrameArrivesAsAnEmptyTextAndThenTheLoopEndsWithOneError) {
+  Recorder r;
+  Open(r, server);
+  net.WebSocketSend("close");
+  ASSERT_TRUE(PollUntil([&] { return r.Errors() > 0; }));
+  Settle();
+  ASSERT_EQ(r.calls.size(), 3u);
+  EXPECT_EQ(r.calls[1].status, "success");
+  EXPECT_EQ(r.calls[1].data, "");
+  EXPECT_EQ(r.calls[2].status, "error");
+  EXPECT_EQ(r.Errors(), 1);
+}
+
+TEST_F(NetWebSocketTest, ADroppedConnectionEndsWithOneError) {
+  Recorder r;
+  Open(r, server);
+  net.WebSocketSend("drop");
+  ASSERT_TRUE(PollUntil([&] { return r.Errors() > 0; }));
+  Settle();
+  EXPECT_EQ(r.Errors(), 1);
+  EXPECT_EQ(r.calls.back().status, "error");
+  // Sending on the ended connection is only logged.
+  net.WebSocketSend("after the end");
+  Settle();
+  EXPECT_EQ(r.calls.size(), 2u);
+}
+
+TEST_F(NetWebSocketTest, ANewConnectionEndsTheOpenOneWithOneErrorAndReceivesItself) {
+  Recorder first;
+  Recorder second;
+  Open(first, server);
+  Open(second, server);
+  ASSERT_TRUE(PollUntil([&] { return first.Errors() > 0; }));
+  net.WebSocketSend("send:5");
+  ASSERT_TRUE(PollUntil([&] { return second.calls.size() >= 2; }));
+  Settle();
+  EXPECT_EQ(first.Errors(), 1);
+  EXPECT_EQ(first.calls.size(), 2u);
+  EXPECT_EQ(second.Errors(), 0);
+  EXPECT_EQ(second.Pieces(), (std::vector<std::string>{"ready", "abcde"}));
+  ASSERT_TRUE(PollUntil([&] { return server.openSessions() == 1; }));
+}
+
+TEST_F(NetWebSocketTest, ReplacingAConnectionStillOpeningAlsoEndsItWithOneError) {
+  Recorder first;
+  Recorder second;
+  net.NewWebSocket(server.Url("/"), IDENTITY, first.Callback());
+  Open(second, server);
+  ASSERT_TRUE(PollUntil([&] { return first.Errors() > 0; }));
+  Settle();
+  EXPECT_EQ(first.Errors(), 1);
+  EXPECT_EQ(first.calls.back().status, "error");
+  EXPECT_EQ(second.Errors(), 0);
+}
+
+TEST_F(NetWebSocketTest, FailuresToOpenGiveOneErrorNamingTheAddressOnly) {
+  WebSocketTestServer gone;
+  std::string refused = gone.Url("/");
+  gone.Stop();
+  auto wrongToken = IDENTITY;
+  wrongToken["Token"] = "other";
+  auto noToken = IDENTITY;
+  noToken.erase("Token");
+  struct Case {
+    std::string name, url;
+    std::map<std::string, std::string> data;
+  };
+  const Case cases[] = {
+      {"refused handshake", server.Url("/?session=abc"), wrongToken},
+      {"missing key", server.Url("/"), noToken},
+      {"refused connection", refused, IDENTITY},
+      {"bad address", "http://127.0.0.1/", IDENTITY},
+      {"unknown host", "ws://no-such-host.invalid/", IDENTITY},
+  };
+  std::vector<std::string> logged;
+  auto previous = engine::Debug::SetLogCallback(
+      [&](const std::string& m, const std::string&, engine::LogType) { logged.push_back(m); });
+  testing::internal::CaptureStdout();
+  for (const auto& c : cases) {
+    Recorder r;
+    net.NewWebSocket(c.url, c.data, r.Callback());
+    ASSERT_TRUE(PollUntil([&] { return r.Errors() > 0; })) << c.name;
+    Settle();
+    ASSERT_EQ(r.calls.size(), 1u) << c.name;
+    std::string message = r.calls[0].data.value_or("");
+    EXPECT_FALSE(message.empty()) << c.name;
+    EXPECT_EQ(message.find("tok-secret"), std::string::npos) << c.name;
+    EXPECT_EQ(message.find("session=abc"), std::string::npos) << c.name;
+  }
+  std::string printed = testing::internal::GetCapturedStdout();
+  engine::Debug::SetLogCallback(previous);
+  EXPECT_NE(printed.find("\"Token\""), std::string::npos) << "failures are written to standard output";
+  EXPECT_EQ(printed.find("tok-secret"), std::string::npos);
+  for (const auto& m : logged)
+    EXPECT_EQ(m.find("tok-secret"), std::string::npos) << m;
+  EXPECT_EQ(server.handshakesRefused(), 1);
+}
+
+TEST_F(NetWebSocketTest, SendWithoutAnOpenConnectionIsOnlyLogged) {
+  std::vector<std::string> logged;
+  auto previous = engine::Debug::SetLogCallback(
+      [&](const std::string& m, const std::string&, engine::LogType) { logged.push_back(m); });
+  net.WebSocketSend("secret body");
+  Settle();
+  engine::Debug::SetLogCallback(previous);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].find("secret body"), std::string::npos);
+}
+
+TEST(NetSecureWebSocket, WssVerifiesTheServerCertificate) {
+  engine::MainThread::Adopt();
+  engine::Settings::Clear();
+  auto identity = testsupport::TlsIdentity::MakeSelfSigned();
+  WebSocketServerOptions options;
+  options.onOpen = {"ready"};
+  options.tls = identity;
+  WebSocketTestServer server(options);
+  Net net;
+
+  Recorder untrusted;
+  net.NewWebSocket(server.Url("/"), IDENTITY, untrusted.Callback());
+  ASSERT_TRUE(PollUntil([&] { return !untrusted.calls.empty(); }));
+  EXPECT_EQ(untrusted.calls[0].status, "error");
+
+  engine::Settings::Set("web.caFile", identity->caFile());
+  Recorder trusted;
+  net.NewWebSocket(server.Url("/"), IDENTITY, trusted.Callback());
+  ASSERT_TRUE(PollUntil([&] { return !trusted.calls.empty(); }));
+  EXPECT_EQ(trusted.calls[0].data, "ready");
+  net.WebSocketSend("send:2500");
+  ASSERT_TRUE(PollUntil([&] { return trusted.calls.size() >= 4; }));
+  EXPECT_EQ(trusted.calls[3].data.value_or("").size(), 452u);
+  engine::Settings::Clear();
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/PackageFiles.h"
+#include "assets/AssetManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -95,7 +96,8 @@ bool Shell::Boot(const ShellOptions& options) {
   engine::PlayerPrefs::Reload();
 
   engine::Application::SetTargetFrameRate(engine::Settings::GetInt("targetFrameRate", -1));
-  InstallPackageSceneSource(options.package);
+  // Scenes and the assets their documents name come from the package's bundles.
+  MyUtils::AssetManager::InstallEngineHooks();
   return true;
 }
 

@@ -6,8 +6,10 @@
 #include <thread>
 
 #include "assets/AssetManager_lua.h"
+#include "assets/i18n/I18nManager_lua.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
+#include "boot/LuaBehaviours_lua.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +20,8 @@
 #include "lua/Pending.h"
 #include "lua/Vm.h"
 #include "lua/engine/Engine_lua.h"
+#include "net/Net_lua.h"
+#include "widgets/ColorManager_lua.h"
 
 namespace gameshell {
 namespace {
@@ -65,6 +69,11 @@ void RegisterScriptApi() {
   lua::Vm::AddRegistration(&lua::RegisterEngineLua);
   lua::Vm::AddRegistration(&MyUtils::RegisterAssetManagerLua);
   lua::Vm::AddRegistration(&RegisterGlobalHostLua);
+  lua::Vm::AddRegistration(&RegisterI18nLua);
+  lua::Vm::AddRegistration(&RegisterNetLua);
+  // UI, media, widgets, binding contexts and the Lua view components (with their component types).
+  RegisterViewsScriptApi();
+  lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
 }
 
 CLI::App* ScriptCommand::Add(CLI::App& app, ScriptOptions& options) {

@@ -7,8 +7,10 @@
 
 #include "assets/AssetManager_lua.h"
 #include "assets/i18n/I18nManager_lua.h"
+#include "assets/update/Updater.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
+#include "boot/LoadingScreens.h"
 #include "boot/LuaBehaviours_lua.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -16,6 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
 #include "lua/Error.h"
 #include "lua/Pending.h"
 #include "lua/Vm.h"
@@ -65,6 +69,10 @@ bool ScriptPending(const std::shared_ptr<GlobalHost>& host) {
 
 void RegisterScriptApi() {
   GlobalHost::RegisterType();
+  engine::RegisterUiComponents();
+  engine::RegisterTextComponents();
+  MyUtils::Updater::Register();
+  RegisterLoadingScreens();
   // Engine types first: the others derive from them.
   lua::Vm::AddRegistration(&lua::RegisterEngineLua);
   lua::Vm::AddRegistration(&MyUtils::RegisterAssetManagerLua);

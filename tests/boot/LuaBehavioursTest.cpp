@@ -265,7 +265,8 @@ TEST_F(LuaViewTest, HandleEscapeSubmitsOnlyAReturnButtonAtTheProbePoint) {
 
 TEST_F(LuaViewTest, MyLuaBehaviourHoldsOneContextReferencePerAttach) {
   scripts["scripts/lua/morvel.lua.txt"] =
-      "return { new = function() return function() return function() end end end }";
+      "detached = {} return { new = function() return function(view) local name = view.name "
+      "return function() detached[#detached + 1] = name end end end }";
   auto light = GameObject::Create("list")->AddComponent<MyLuaBehaviour>();
   light->Attach();
   EXPECT_EQ(light->context, nullptr) << "an empty luaVM attaches nothing";
@@ -277,10 +278,17 @@ TEST_F(LuaViewTest, MyLuaBehaviourHoldsOneContextReferencePerAttach) {
   other->luaVM = "BagVM";
   other->Attach();
   EXPECT_EQ(ContextManager::LoadedContexs().at("BagVM").refCount, 2);
+  auto context = light->context;
   GameObject::Destroy(light->gameObject());
   EXPECT_EQ(ContextManager::LoadedContexs().at("BagVM").refCount, 1);
+  EXPECT_EQ(context->attachedCount(), 1) << "a destroyed tree does not stay bound in a shared context";
   GameObject::Destroy(other->gameObject());
   EXPECT_EQ(ContextManager::LoadedContexs().count("BagVM"), 0u);
+  auto detached = Lua("return table.concat(detached, ',')");
+  lua_State* L = GlobalHost::luaEnv()->State();
+  detached[0].Push(L);
+  EXPECT_STREQ(lua_tostring(L, -1), "list,other") << "each detach function runs once";
+  lua_pop(L, 1);
 }
 
 TEST_F(LuaViewTest, ViewsAndTheirUiComeFromTemplateDocuments) {

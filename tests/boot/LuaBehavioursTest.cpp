@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "binding/Binding_lua.h"
 #include "binding/ContextManager.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
@@ -16,6 +15,7 @@
 #include "boot/MyLuaBehaviour.h"
 #include "boot/MySecurity.h"
 #include "engine/bundle/Texture2D.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/media/AudioDevice.h"
@@ -62,8 +62,7 @@ class LuaViewTest : public UiTest {
       return MyUtils::MySecurity::AesEncrypt(it->second, KEY);
     });
     lua::Vm::AddRegistration(&lua::RegisterEngineLua);
-    lua::Vm::AddRegistration(&RegisterBindingLua);
-    lua::Vm::AddRegistration(&RegisterLuaBehavioursLua);
+    RegisterViewsScriptApi();
     GlobalHost::SetMachineSetup([](lua::Vm& vm) { RegisterGlobalHostLua(vm.State()); });
     GameObject::Create("Main")->AddComponent<GlobalHost>();
     Frame();
@@ -144,19 +143,20 @@ TEST_F(LuaViewTest, TheScriptSeesSelfAndItsInjectionsAndKeepsItsGlobalsToItself)
   Script("Login", R"(
     calls[#calls + 1] = panel.name
     calls[#calls + 1] = self.luaView
+    calls[#calls + 1] = tostring(Host.Engine.UI.Button ~= nil and Host.VideoMng ~= nil and Host.ContextManager ~= nil)
     leaked = true
   )");
   auto first = GameObject::Create("first");
   auto second = GameObject::Create("second");
   View("ui.Login", {{"panel", first}, {"panel", second}});
   Frame();
-  EXPECT_EQ(Calls(), "second, ui.Login") << "the later injection wins; the file name rule drops 'ui.'";
+  EXPECT_EQ(Calls(), "second, ui.Login, true") << "the later injection wins; the file name rule drops 'ui.'";
   EXPECT_TRUE(Lua("return leaked")[0].Type() == LUA_TNIL) << "assignments stay in the environment";
 
   Script("Other", "calls[#calls + 1] = self.name");
   View("Other", {{"self", first}});
   Frame();
-  EXPECT_EQ(Calls(), "second, ui.Login, first") << "an injection named self replaces self";
+  EXPECT_EQ(Calls(), "second, ui.Login, true, first") << "an injection named self replaces self";
 }
 
 TEST_F(LuaViewTest, ScriptFailuresAreLoggedAndLaterCallsGoOn) {
@@ -265,7 +265,8 @@ TEST_F(LuaViewTest, HandleEscapeSubmitsOnlyAReturnButtonAtTheProbePoint) {
 
 TEST_F(LuaViewTest, MyLuaBehaviourHoldsOneContextReferencePerAttach) {
   scripts["scripts/lua/morvel.lua.txt"] =
-      "return { new = function() return function() return function() end end end }";
+      "detached = {} return { new = function() return function(view) local name = view.name "
+      "return function() detached[#detached + 1] = name end end end }";
   auto light = GameObject::Create("list")->AddComponent<MyLuaBehaviour>();
   light->Attach();
   EXPECT_EQ(light->context, nullptr) << "an empty luaVM attaches nothing";
@@ -277,8 +278,51 @@ TEST_F(LuaViewTest, MyLuaBehaviourHoldsOneContextReferencePerAttach) {
   other->luaVM = "BagVM";
   other->Attach();
   EXPECT_EQ(ContextManager::LoadedContexs().at("BagVM").refCount, 2);
+  auto context = light->context;
   GameObject::Destroy(light->gameObject());
   EXPECT_EQ(ContextManager::LoadedContexs().at("BagVM").refCount, 1);
+  EXPECT_EQ(context->attachedCount(), 1) << "a destroyed tree does not stay bound in a shared context";
   GameObject::Destroy(other->gameObject());
   EXPECT_EQ(ContextManager::LoadedContexs().count("BagVM"), 0u);
+  auto detached = Lua("return table.concat(detached, ',')");
+  lua_State* L = GlobalHost::luaEnv()->State();
+  detached[0].Push(L);
+  EXPECT_STREQ(lua_tostring(L, -1), "list,other") << "each detach function runs once";
+  lua_pop(L, 1);
+}
+
+TEST_F(LuaViewTest, ViewsAndTheirUiComeFromTemplateDocuments) {
+  auto document = nlohmann::ordered_json::parse(R"({
+    "name": "LoginView", "rectTransform": {},
+    "components": [
+      {"type": "Canvas", "fields": {"sortingOrder": 3}},
+      {"type": "GraphicRaycaster"},
+      {"type": "MainLuaBehaviour", "fields": {"luaView": "ui.Login",
+        "injections": [{"name": "okButton", "value": {"ref": 2}}, {"name": "title", "value": {"ref": 3}}]}}
+    ],
+    "children": [
+      {"id": 2, "name": "ok", "rectTransform": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                               "sizeDelta": [100, 40], "anchoredPosition": [10, 10]},
+       "components": [{"type": "Image", "fields": {"color": "#FF0000"}}, {"type": "Button"},
+                      {"type": "MySound", "fields": {"SoundPath": "Music/button/click.wav"}}]},
+      {"id": 3, "name": "title", "rectTransform": {}}
+    ]
+  })");
+  Script("Login", "calls[#calls + 1] = okButton.name .. '+' .. title.name");
+  auto root = Instantiate(ObjectTemplate(document));
+  ASSERT_NE(root, nullptr);
+  auto view = root->GetComponent<MainLuaBehaviour>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->luaView, "ui.Login");
+  ASSERT_EQ(view->injections.size(), 2u);
+  EXPECT_EQ(root->GetComponent<Canvas>()->sortingOrder(), 3);
+  Frame();
+  EXPECT_EQ(Calls(), "ok+title");
+  EXPECT_EQ(HitNames({20, 20}), std::vector<std::string>{"ok"});
+
+  auto copy = Instantiate(root);
+  auto copiedView = copy->GetComponent<MainLuaBehaviour>();
+  ASSERT_EQ(copiedView->injections.size(), 2u);
+  EXPECT_TRUE(copiedView->injections[0].value->transform()->IsChildOf(*copy->transform()))
+      << "injections inside the copied tree point at the copies";
 }

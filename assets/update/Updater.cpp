@@ -19,7 +19,6 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "engine/web/WebRequest.h"
-#include "sdk/SDKManager.h"
 
 namespace MyUtils {
 namespace fs = std::filesystem;
@@ -48,7 +47,16 @@ std::optional<PatchVersion> VersionOf(const Patch& list) {
   return PatchVersion::Parse(list.version.value_or(""));
 }
 
+Updater::Sdk& TheSdk() {
+  static Updater::Sdk sdk;
+  return sdk;
+}
+
 }  // namespace
+
+void Updater::SetSdk(Sdk sdk) {
+  TheSdk() = std::move(sdk);
+}
 
 void Updater::Register() {
   engine::ComponentRegistry::Register<Updater>(TYPE_NAME);
@@ -172,7 +180,9 @@ void Updater::Compare() {
     CompleteUpdate();
     return;
   }
-  for (const ABObj& entry : serverPatchList->abList.value_or(std::vector<ABObj>{})) {
+  static const std::vector<ABObj> none;
+  const std::vector<ABObj>& storedEntries = localPatchList->abList ? *localPatchList->abList : none;
+  for (const ABObj& entry : serverPatchList->abList ? *serverPatchList->abList : none) {
     const std::string hash = entry.Hash.value_or("");
     if (auto problem = BundleHash::Problem(hash)) {
       // A name that could leave the patch folder makes the whole list untrustworthy.
@@ -183,7 +193,7 @@ void Updater::Compare() {
       return;
     }
     const ABObj* stored = nullptr;
-    for (const ABObj& s : localPatchList->abList.value_or(std::vector<ABObj>{})) {
+    for (const ABObj& s : storedEntries) {
       if (s.ABName == entry.ABName) {
         stored = &s;
         break;
@@ -266,10 +276,15 @@ void Updater::CompleteUpdate() {
 void Updater::DoNext() {
   state_ = State::InitialisingSdk;
   std::weak_ptr<Updater> self = std::static_pointer_cast<Updater>(shared_from_this());
-  SDKManager::Init([self] {
+  if (!TheSdk().Init) {
+    engine::Debug::LogError("Updater: no SDK manager is wired; call Updater::UseSdkManager at start-up");
+    return;
+  }
+  TheSdk().Init([self] {
     auto updater = self.lock();
     if (!updater || engine::IsNull(updater)) return;
-    if (SDKManager::IsObbExist(0)) {
+    // A missing check counts as present, as a failed check does.
+    if (!TheSdk().IsObbExist || TheSdk().IsObbExist(0)) {
       updater->state_ = State::MainScene;
       engine::SceneManager::LoadScene("Main");
       return;
@@ -286,10 +301,14 @@ void Updater::DownloadObb() {
   state_ = State::DownloadingExpansion;
   SetProgress("0%", 0.01f);
   std::weak_ptr<Updater> self = std::static_pointer_cast<Updater>(shared_from_this());
-  SDKManager::DownloadObb(
+  if (!TheSdk().DownloadObb) {
+    engine::Debug::LogError("Updater: no SDK manager is wired; call Updater::UseSdkManager at start-up");
+    return;
+  }
+  TheSdk().DownloadObb(
       [self](int32_t) {
         if (auto updater = self.lock()) updater->state_ = State::Relaunching;
-        SDKManager::Relaunch();
+        if (TheSdk().Relaunch) TheSdk().Relaunch();
       },
       [self](int64_t downloaded, int64_t total) {
         auto updater = self.lock();

@@ -9,7 +9,9 @@
 // the stored list changes only at completion, so an interrupted run leaves the previous set intact.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +78,17 @@ class Updater : public engine::Behaviour {
   void DoNext();
 
   State state() const { return state_; }
+
+  // What the updater needs of the SDK manager once the bundles are current. The shell wires these to
+  // `SDKManager` (UseSdkManager in updater_sdk); tests wire their own.
+  struct Sdk {
+    std::function<void(std::function<void()>)> Init;
+    std::function<bool(int)> IsObbExist;
+    std::function<void(std::function<void(int32_t)>, std::function<void(int64_t, int64_t)>)> DownloadObb;
+    std::function<void()> Relaunch;
+  };
+  static void SetSdk(Sdk sdk);
+  static void UseSdkManager();
   // Registers the type by name for scenes.
   static void Register();
 

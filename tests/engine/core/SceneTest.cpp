@@ -238,6 +238,9 @@ TEST_F(Scenes, CopiesRemapInnerReferencesAndKeepOuterOnes) {
   auto copyChild = copy->transform()->Find("Child")->gameObject();
   auto cb = copyChild->GetComponent<Linker>();
   EXPECT_EQ(ca->count, 42);
+  EXPECT_EQ(ca->steps, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(ca->tint == a->tint);
+  EXPECT_EQ(ca->label, "hello");
   EXPECT_EQ(ca->target, outsider);
   EXPECT_EQ(ca->peer(), cb);
   EXPECT_EQ(cb->peer(), ca);

@@ -1,6 +1,5 @@
-// Small files and scene documents of the installed package (a zip archive or a folder with assets/).
-// The one place the app reads the package directly; the bundle layer's package reader and the asset
-// manager take these over as they come.
+// Small files of the installed package (a zip archive or a folder with assets/), read through the
+// bundle layer's package reader.
 #pragma once
 
 #include <optional>
@@ -8,11 +7,10 @@
 
 namespace gameshell {
 
-// Whole contents of assets/<name> in the package; nothing when absent.
-std::optional<std::string> ReadPackageAsset(const std::string& package, const std::string& name);
+// Whole contents of assets/<name> in the package; nothing when absent (`error` says why).
+std::optional<std::string> ReadPackageAsset(const std::string& package, const std::string& name,
+                                            std::string* error = nullptr);
 // Whether `package` is a zip archive or a folder with an assets/ folder.
 bool IsPackage(const std::string& package);
-// Scenes of a development package: assets/scenes/<Name>.scene.json, until scenes come from bundles.
-void InstallPackageSceneSource(const std::string& package);
 
 }  // namespace gameshell

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/PackageFiles.h"
+#include "app/ScriptCommand.h"
+#include "assets/AssetManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -95,7 +97,9 @@ bool Shell::Boot(const ShellOptions& options) {
   engine::PlayerPrefs::Reload();
 
   engine::Application::SetTargetFrameRate(engine::Settings::GetInt("targetFrameRate", -1));
-  InstallPackageSceneSource(options.package);
+  // Scenes and the assets their documents name come from the package's bundles.
+  MyUtils::AssetManager::InstallEngineHooks();
+  RegisterScriptApi();
   return true;
 }
 

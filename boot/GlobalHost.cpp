@@ -14,6 +14,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Input.h"
 
 bool GlobalHost::DebugMod = false;
 std::string GlobalHost::Lang = "CN";
@@ -111,7 +112,8 @@ std::shared_ptr<engine::Camera> MainCamera() {
 
 engine::Vector3 GlobalHost::MousePosition2Local(int offsetX, int offsetY) {
   auto& pointer = State().pointer;
-  engine::Vector3 mouse = pointer ? pointer() : engine::Vector3();
+  // The first touch drives the mouse position, so this is the mouse or the primary touch.
+  engine::Vector3 mouse = pointer ? pointer() : engine::Input::mousePosition();
   return MainCamera()->ScreenToWorldPoint(
       engine::Vector3(mouse.x + static_cast<float>(offsetX), mouse.y + static_cast<float>(offsetY), mouse.z));
 }

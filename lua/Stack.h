@@ -253,8 +253,25 @@ struct Stack<std::shared_ptr<T>> {
   static std::shared_ptr<T> Get(lua_State* L, int idx) {
     T* object = detail::CheckObject<std::remove_cv_t<T>>(L, idx, true);
     if (object == nullptr) return nullptr;
-    const detail::Box* box = static_cast<const detail::Box*>(lua_touserdata(L, idx));
-    return std::shared_ptr<T>(box->owner, object);
+    return Share(static_cast<const detail::Box*>(lua_touserdata(L, idx)), object);
+  }
+  // The object at idx when it is a T, else null (no error).
+  static std::shared_ptr<T> TryGet(lua_State* L, int idx) {
+    const detail::Box* box = detail::ToBox(L, idx);
+    if (box == nullptr) return nullptr;
+    auto* object = static_cast<T*>(detail::CastTo(box, &detail::MetaOf<std::remove_cv_t<T>>()));
+    if (object == nullptr) return nullptr;
+    if (box->object != nullptr && box->object->IsDestroyed()) detail::ThrowDestroyed(box);
+    return Share(box, object);
+  }
+  static std::shared_ptr<T> Share(const detail::Box* box, T* object) {
+    if (box->owner) return std::shared_ptr<T>(box->owner, object);
+    // A script-made value lives in its userdata, which Lua may collect: the host gets its own copy.
+    if constexpr (std::is_copy_constructible_v<std::remove_cv_t<T>>) {
+      if (box->inlineValue) return std::make_shared<std::remove_cv_t<T>>(*object);
+    }
+    // Borrowed objects are kept alive by whoever lent them.
+    return std::shared_ptr<T>(std::shared_ptr<void>(), object);
   }
   static void Push(lua_State* L, const std::shared_ptr<T>& v) { detail::PushShared<T>(L, v); }
 };

@@ -3,6 +3,7 @@
 #include "boot/detail/Base64.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 namespace MyUtils::detail {
@@ -54,42 +55,72 @@ std::string Base64Encode(const uint8_t* bytes, size_t size) {
   return out;
 }
 
+[[noreturn]] void ThrowBadCharacter(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (DECODE[static_cast<uint8_t>(text[at])] >= 0 || text[at] == '='))
+    ++at;
+  if (at == text.size()) {
+    throw std::runtime_error("invalid Base64 text: '=' padding may only end the text");
+  }
+  throw std::runtime_error("invalid Base64 text: character " + std::to_string(at) +
+                           " is not in the Base64 alphabet (A-Z, a-z, 0-9, '+', '/', '=' at the end)");
+}
+
+namespace {
+
+// Decodes text without white space. None at the first character outside the alphabet (white space
+// included); throws for a length or padding that no encoder produces.
+std::optional<std::vector<uint8_t>> DecodeCompact(std::string_view s) {
+  if (s.size() % 4 != 0) {
+    throw std::runtime_error("invalid Base64 text: its length (without white space) is " +
+                             std::to_string(s.size()) + ", not a multiple of 4");
+  }
+  if (s.empty()) return std::vector<uint8_t>{};
+  size_t padding = 0;
+  while (padding < 2 && s[s.size() - 1 - padding] == '=')
+    ++padding;
+  std::vector<uint8_t> out(s.size() / 4 * 3);
+  const auto* in = reinterpret_cast<const uint8_t*>(s.data());
+  const size_t fullQuads = s.size() / 4 - (padding ? 1 : 0);
+  size_t o = 0;
+  for (size_t q = 0; q < fullQuads; ++q, in += 4) {
+    const int32_t a = DECODE[in[0]], b = DECODE[in[1]], c = DECODE[in[2]], d = DECODE[in[3]];
+    if ((a | b | c | d) < 0) return std::nullopt;
+    const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6) | uint32_t(d);
+    out[o++] = static_cast<uint8_t>(v >> 16);
+    out[o++] = static_cast<uint8_t>(v >> 8);
+    out[o++] = static_cast<uint8_t>(v);
+  }
+  if (padding) {
+    const int32_t a = DECODE[in[0]], b = DECODE[in[1]], c = padding == 1 ? DECODE[in[2]] : 0;
+    if ((a | b | c) < 0) return std::nullopt;
+    const uint32_t v = (uint32_t(a) << 18) | (uint32_t(b) << 12) | (uint32_t(c) << 6);
+    // Bits below the last whole byte must be zero, or the text was not made by an encoder.
+    if ((padding == 2 && (v & 0xFFFF) != 0) || (padding == 1 && (v & 0xFF) != 0)) {
+      throw std::runtime_error("invalid Base64 text: the last group has stray bits before its padding");
+    }
+    out[o++] = static_cast<uint8_t>(v >> 16);
+    if (padding == 1) out[o++] = static_cast<uint8_t>(v >> 8);
+  }
+  out.resize(o);
+  return out;
+}
+
+}  // namespace
+
 std::vector<uint8_t> Base64Decode(std::string_view text) {
+  // Texts rarely hold white space (a trailing newline at most): decode in place first, and strip it
+  // only when the fast pass meets a character it cannot take.
+  if (text.size() % 4 == 0) {
+    if (auto out = DecodeCompact(text)) return std::move(*out);
+  }
   std::string compact;
   compact.reserve(text.size());
   for (char c : text) {
     if (!IsSpace(c)) compact += c;
   }
-  if (compact.size() % 4 != 0) {
-    throw std::runtime_error("invalid Base64 text: its length (without white space) is " +
-                             std::to_string(compact.size()) + ", not a multiple of 4");
-  }
-  size_t padding = 0;
-  while (padding < 2 && padding < compact.size() && compact[compact.size() - 1 - padding] == '=')
-    ++padding;
-  std::vector<uint8_t> out;
-  out.reserve(compact.size() / 4 * 3);
-  uint32_t acc = 0;
-  int bits = 0;
-  const size_t dataLength = compact.size() - padding;
-  for (size_t i = 0; i < dataLength; ++i) {
-    int8_t v = DECODE[static_cast<uint8_t>(compact[i])];
-    if (v < 0) {
-      throw std::runtime_error("invalid Base64 text: character " + std::to_string(i) +
-                               " is not in the Base64 alphabet (A-Z, a-z, 0-9, '+', '/', '=' at the end)");
-    }
-    acc = (acc << 6) | static_cast<uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
-    }
-  }
-  // Leftover bits of the last group must be zero, or the text was not made by an encoder.
-  if (bits > 0 && (acc & ((1u << bits) - 1)) != 0) {
-    throw std::runtime_error("invalid Base64 text: the last group has stray bits before its padding");
-  }
-  return out;
+  if (auto out = DecodeCompact(compact)) return std::move(*out);
+  ThrowBadCharacter(compact);
 }
 
 }  // namespace MyUtils::detail

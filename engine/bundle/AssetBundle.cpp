@@ -38,6 +38,22 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// Names are stored lower-cased; most callers already pass lower case, so only copy when needed.
+class LowerName {
+ public:
+  explicit LowerName(std::string_view name) : view_(name) {
+    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+      copy_ = Lower(std::string(name));
+      view_ = copy_;
+    }
+  }
+  std::string_view view() const { return view_; }
+
+ private:
+  std::string copy_;
+  std::string_view view_;
+};
+
 std::string Label(const std::string& path, uint64_t offset) {
   return offset == 0 ? "'" + path + "'" : fmt::format("'{}' at offset {}", path, offset);
 }
@@ -108,7 +124,7 @@ std::shared_ptr<AssetBundle> AssetBundle::FromParsed(Parsed parsed, const std::s
   auto header = BundleFormat::ParseHeader(bundle->image_, bundle->image_.size(), nullptr);
   bundle->dataStart_ = BundleFormat::HEADER_SIZE + header->indexSize;
   for (size_t i = 0; i < bundle->entries_.size(); ++i)
-    bundle->byName_.emplace(Lower(bundle->entries_[i].name), i);
+    bundle->byName_[Lower(bundle->entries_[i].name)].push_back(i);
   return bundle;
 }
 
@@ -148,7 +164,8 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
 }
 
 bool AssetBundle::Contains(const std::string& name) const {
-  return byName_.count(Lower(name)) > 0;
+  LowerName key(name);
+  return byName_.find(key.view()) != byName_.end();
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
@@ -160,9 +177,10 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 }
 
 std::optional<std::string> AssetBundle::LoadBytes(const std::string& name) const {
-  auto it = byName_.find(Lower(name));
+  LowerName key(name);
+  auto it = byName_.find(key.view());
   if (it == byName_.end()) return std::nullopt;
-  const auto& e = entries_[it->second];
+  const auto& e = entries_[it->second.front()];
   return image_.substr(dataStart_ + e.offset, e.size);
 }
 
@@ -200,9 +218,11 @@ std::shared_ptr<Object> AssetBundle::Load(const std::string& name, Kind kind) {
     Debug::LogErrorf("cannot load '{}' from bundle '{}': the bundle has been unloaded", name, this->name());
     return nullptr;
   }
-  auto [first, last] = byName_.equal_range(Lower(name));
-  for (auto it = first; it != last; ++it) {
-    const auto& entry = entries_[it->second];
+  LowerName key(name);
+  auto found = byName_.find(key.view());
+  if (found == byName_.end()) return nullptr;
+  for (size_t index : found->second) {
+    const auto& entry = entries_[index];
     if (!Accepts(entry.type, static_cast<int>(kind))) continue;
     if (kind == Kind::Natural) {
       switch (entry.type) {
@@ -230,7 +250,7 @@ std::shared_ptr<Object> AssetBundle::Load(const std::string& name, Kind kind) {
           break;
       }
     }
-    auto key = std::make_pair(it->second, kind);
+    auto key = std::make_pair(index, kind);
     if (auto cached = loaded_.find(key); cached != loaded_.end()) return cached->second;
     auto object = Make(entry, kind);
     if (object) loaded_[key] = object;

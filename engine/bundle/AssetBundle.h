@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/bundle/BundleFormat.h"
@@ -88,7 +90,12 @@ class AssetBundle : public Object {
   std::string image_;
   uint64_t dataStart_ = 0;
   std::vector<BundleEntry> entries_;
-  std::multimap<std::string, size_t> byName_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Lower-case name -> index rows with that name, in file order.
+  std::unordered_map<std::string, std::vector<size_t>, NameHash, std::equal_to<>> byName_;
   std::map<std::pair<size_t, Kind>, std::shared_ptr<Object>> loaded_;
 };
 

@@ -162,10 +162,18 @@ std::optional<std::vector<BundleEntry>> ParseIndex(const Header& header, std::st
 }
 
 std::string Serialize(std::vector<BundleEntry> entries, const std::vector<std::string_view>& data) {
+  // Asset data is aligned to 16 bytes from the header, so assets copied out of a loaded image start on
+  // aligned addresses; the gaps are zero.
+  size_t indexSize = 0;
+  for (const auto& e : entries)
+    indexSize += ENTRY_FIXED_SIZE + e.name.size();
+  const uint64_t dataStart = HEADER_SIZE + indexSize;
   std::string index;
+  index.reserve(indexSize);
   uint64_t offset = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     auto& e = entries[i];
+    offset += (16 - (dataStart + offset) % 16) % 16;
     e.offset = offset;
     e.size = data[i].size();
     offset += e.size;
@@ -185,8 +193,11 @@ std::string Serialize(std::vector<BundleEntry> entries, const std::vector<std::s
   PutU32(out, static_cast<uint32_t>(index.size()));
   PutU64(out, offset);
   out += index;
-  for (auto d : data)
-    out.append(d.data(), d.size());
+  out.resize(dataStart + offset, '\0');
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!data[i].empty())
+      std::memcpy(out.data() + dataStart + entries[i].offset, data[i].data(), data[i].size());
+  }
   return out;
 }
 

@@ -41,17 +41,9 @@ std::shared_ptr<SceneData> ActiveSceneData() {
   return w.active;
 }
 
-void Guard(const char* where, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Debug::LogException(fmt::format("{}: {}", where, e.what()));
-  } catch (...) {
-    Debug::LogException(fmt::format("{}: an unknown exception", where));
-  }
+void LogCallbackException(const char* where, const std::exception* e) {
+  Debug::LogException(fmt::format("{}: {}", where, e ? e->what() : "an unknown exception"));
 }
-
-namespace {
 
 bool ByOrder(const std::shared_ptr<Behaviour>& a, const std::shared_ptr<Behaviour>& b) {
   if (a->executionOrder() != b->executionOrder()) return a->executionOrder() < b->executionOrder();
@@ -71,6 +63,8 @@ void Tidy() {
     w.needsSort = false;
   }
 }
+
+namespace {
 
 // The behaviours to call this phase: a snapshot, so callbacks may add or destroy freely.
 std::vector<std::shared_ptr<Behaviour>> Snapshot() {
@@ -132,20 +126,26 @@ void RegisterBehaviour(const std::shared_ptr<Behaviour>& behaviour) {
   BehaviourAccess::SetOrder(*behaviour, ComponentRegistry::ExecutionOrderOf(typeid(*behaviour)));
   auto at = std::upper_bound(w.behaviours.begin(), w.behaviours.end(), behaviour, ByOrder);
   w.behaviours.insert(at, behaviour);
+  w.mayNeedStart = true;
 }
 
 void StepRoutine(RoutineState& r) {
   World& w = TheWorld();
+  if (r.handle->isDone()) return;
   r.wait.reset();
-  while (!r.stack.empty()) {
+  while (!r.stack.empty() && !r.handle->isDone()) {
     std::optional<WaitInstruction> next;
+    // Held here so a routine that stops itself (or destroys its own object) is freed only once it
+    // has suspended, never while it runs.
+    std::shared_ptr<RoutineStep> running = r.stack.back();
     try {
-      next = r.stack.back()->MoveNext();
+      next = running->MoveNext();
     } catch (const std::exception& e) {
       Debug::LogException(fmt::format("routine: {}", e.what()));
       r.Finish();
       return;
     }
+    if (r.handle->isDone()) return;  // stopped during its own step
     if (!next) {
       r.stack.pop_back();  // a nested routine ended: its parent goes on at once
       continue;
@@ -241,20 +241,31 @@ void Engine::RunFrame() {
   MainThread::PollAndDrain();
 
   // Start everything not yet started (in execution order), then Update what has started.
-  for (auto& b : detail::Snapshot()) {
-    if (!BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b)) {
-      BehaviourAccess::MarkStarted(*b);
-      Guard("Start", [&] { b->Start(); });
+  if (w.mayNeedStart) {
+    w.mayNeedStart = false;
+    for (auto& b : detail::Snapshot()) {
+      if (!BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b)) {
+        BehaviourAccess::MarkStarted(*b);
+        Guard("Start", [&] { b->Start(); });
+      }
     }
   }
-  auto updating = detail::Snapshot();
-  for (auto& b : updating) {
+  // One snapshot serves the frame's three passes: behaviours added later have not started, and
+  // destroyed or disabled ones are skipped by the liveness check.
+  detail::Tidy();
+  auto& frame = w.frameSnapshot;
+  frame = w.behaviours;
+  struct Release {
+    std::vector<std::shared_ptr<Behaviour>>& v;
+    ~Release() { v.clear(); }
+  } release{frame};
+  for (auto& b : frame) {
     if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b)) Guard("Update", [&] { b->Update(); });
   }
 
   detail::RunRoutinePhase();
 
-  for (auto& b : detail::Snapshot()) {
+  for (auto& b : frame) {
     if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b))
       Guard("LateUpdate", [&] { b->LateUpdate(); });
   }
@@ -262,7 +273,7 @@ void Engine::RunFrame() {
   detail::RunHooks(FramePhase::Layout);
 
   detail::RunHooks(FramePhase::PreGUI);
-  for (auto& b : detail::Snapshot()) {
+  for (auto& b : frame) {
     if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b)) Guard("OnGUI", [&] { b->OnGUI(); });
   }
   detail::RunHooks(FramePhase::PostGUI);
@@ -368,6 +379,7 @@ void Behaviour::SetEnabled(bool enabled) {
   if (!awoken_ || !ownerObject() || !ownerObject()->activeInHierarchy()) return;
   if (enabled && !enableCalled_) {
     enableCalled_ = true;
+    if (!started_) TheWorld().mayNeedStart = true;
     Guard("OnEnable", [&] { OnEnable(); });
   } else if (!enabled && enableCalled_) {
     enableCalled_ = false;
@@ -383,6 +395,7 @@ void Behaviour::EngineActivate() {
   }
   if (enabled_ && !enableCalled_ && ownerObject() && ownerObject()->activeInHierarchy()) {
     enableCalled_ = true;
+    if (!started_) TheWorld().mayNeedStart = true;
     Guard("OnEnable", [&] { OnEnable(); });
   }
 }

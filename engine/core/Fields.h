@@ -116,6 +116,16 @@ class Fields {
     ref = Cast<T>(resolved, key);
   }
 
+  // The same references held weakly: what components should use for other scene objects, since two
+  // components holding each other strongly would never be freed after they are destroyed.
+  template <typename T>
+  requires std::is_base_of_v<Object, T>
+  void operator()(std::string_view key, std::weak_ptr<T>& ref) {
+    std::shared_ptr<T> strong = ref.lock();
+    (*this)(key, strong);
+    if (reading()) ref = strong;
+  }
+
  private:
   template <typename T>
   std::shared_ptr<T> Cast(const std::shared_ptr<Object>& resolved, std::string_view key);

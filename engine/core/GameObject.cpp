@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <fmt/ranges.h>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
@@ -260,6 +262,26 @@ void GameObject::ReplaceTransform(const std::shared_ptr<Transform>& replacement)
   replacement->SetLocalPosition(old->localPosition());
   ComponentAccess::Unbind(*old);
   ObjectLifetime::MarkDestroyed(*old);
+}
+
+std::shared_ptr<Component> GameObject::GetComponent(const std::string& typeName) const {
+  CheckAlive();
+  for (auto& c : components_) {
+    if (!c->IsDestroyed() && ComponentRegistry::IsA(*c, typeName)) return c;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Component> GameObject::AddComponent(const std::string& typeName) {
+  CheckAlive();
+  if (typeName == "RectTransform") return AddComponent<RectTransform>();
+  auto component = ComponentRegistry::Create(typeName);
+  if (!component) {
+    throw std::invalid_argument(fmt::format("AddComponent: '{}' is not a component type; registered: {}",
+                                            typeName, fmt::join(ComponentRegistry::TypeNames(), ", ")));
+  }
+  Attach(component);
+  return component;
 }
 
 std::shared_ptr<GameObject> GameObject::Find(const std::string& path) {

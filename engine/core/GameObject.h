@@ -106,6 +106,11 @@ class GameObject : public Object {
     }
     return nullptr;
   }
+  // By registered type name (scripts): the first component of that type or a type derived from it.
+  std::shared_ptr<Component> GetComponent(const std::string& typeName) const;
+  // Adds a component by registered type name; throws std::invalid_argument naming the registered
+  // types when the name is unknown.
+  std::shared_ptr<Component> AddComponent(const std::string& typeName);
   // Every live component, the transform first.
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 

@@ -166,6 +166,7 @@ void RegisterObjects(lua_State* L) {
       .Property("isDone", &engine::AsyncOperation::isDone)
       .Property("progress", &engine::AsyncOperation::progress);
   Class<LuaWait>(L, "Engine.YieldInstruction");
+  Class<engine::RoutineStep>(L, "Engine.Enumerator").ByReference();
   SetFunction(L, "Engine.WaitForSeconds", [](double s) { return LuaWait{LuaWait::Kind::Seconds, s, {}}; });
   SetFunction(L, "Engine.WaitForSecondsRealtime", [](double s) {
     return LuaWait{LuaWait::Kind::SecondsRealtime, s, {}};
@@ -181,7 +182,12 @@ void RegisterObjects(lua_State* L) {
       .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
       .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled)
       .Method("StartCoroutine",
-              [](lua_State* L, Behaviour& b) { return b.StartCoroutine(std::make_shared<LuaRoutine>(L, 2)); })
+              [](lua_State* L, Behaviour& b) {
+                // A host enumerator (AssetManager.LoadABFileAsync, ...) or a Lua function or coroutine.
+                if (auto step = Stack<std::shared_ptr<engine::RoutineStep>>::TryGet(L, 2))
+                  return b.StartCoroutine(step);
+                return b.StartCoroutine(std::make_shared<LuaRoutine>(L, 2));
+              })
       .Method("StopCoroutine", &Behaviour::StopCoroutine)
       .Method("StopAllCoroutines", &Behaviour::StopAllCoroutines)
       .Method("Invoke", &Behaviour::Invoke)

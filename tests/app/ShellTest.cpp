@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "assets/AssetManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
@@ -17,6 +17,8 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "tools/shellpack/Content.h"
+#include "tools/shellpack/PackageWriter.h"
 
 namespace {
 
@@ -55,15 +57,16 @@ class ShellRun : public ::testing::Test {
     root = fs::temp_directory_path() / ("shell-test-" + std::to_string(::getpid()) + "-" +
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
-    fs::create_directories(root / "pkg" / "assets" / "scenes");
-    Write("pkg/assets/settings.json", R"({"startupScene": "Start", "targetFrameRate": 30})");
-    Write("pkg/assets/scenes/Start.scene.json", START_SCENE);
-    Write("pkg/assets/scenes/Idle.scene.json", R"({"objects": [{"name": "Nothing"}]})");
-    options.package = (root / "pkg").string();
+    MyUtils::AssetManager::ResetForTests();
+    Write("content/settings.json", R"({"startupScene": "Start", "targetFrameRate": 30})");
+    Write("content/scenes/Start.scene.json", START_SCENE);
+    Write("content/scenes/Idle.scene.json", R"({"objects": [{"name": "Nothing"}]})");
+    options.package = Pack(true);
     options.data = (root / "data").string();
     options.quiet = true;
   }
   void TearDown() override {
+    MyUtils::AssetManager::ResetForTests();
     engine::Engine::ResetForTests();
     engine::Settings::Clear();
     engine::PlayerPrefs::Reload();
@@ -72,6 +75,13 @@ class ShellRun : public ::testing::Test {
   void Write(const std::string& rel, const std::string& text) {
     fs::create_directories((root / rel).parent_path());
     std::ofstream(root / rel) << text;
+  }
+  // Packs the content folder as the packer does: a folder package or a zip archive.
+  std::string Pack(bool folder) {
+    auto out = (root / (folder ? "pkg" : "game.zip")).string();
+    fs::remove_all(out);
+    shellpack::WritePackage(shellpack::BuildContent((root / "content").string(), "1.0.0", ""), out, folder);
+    return out;
   }
   // Runs the real executable; returns its exit status and keeps its output.
   int Exe(const std::string& args) {
@@ -136,20 +146,9 @@ TEST_F(ShellRun, FatalProblemsExitNonZero) {
 }
 
 TEST_F(ShellRun, ReadsSettingsAndScenesFromAZipPackage) {
-  std::string zipPath = (root / "game.zip").string();
-  int error = 0;
-  zip_t* z = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(z, nullptr);
-  const std::string settings = R"({"startupScene": "Start"})", scene = START_SCENE;
-  auto add = [&](const char* name, const std::string& text) {
-    zip_source_t* src = zip_source_buffer(z, text.data(), text.size(), 0);
-    EXPECT_GE(zip_file_add(z, name, src, ZIP_FL_OVERWRITE), 0);
-  };
-  add("assets/settings.json", settings);
-  add("assets/scenes/Start.scene.json", scene);
-  ASSERT_EQ(zip_close(z), 0);
-  options.package = zipPath;
+  options.package = Pack(false);
   EXPECT_EQ(gameshell::Shell().Run(options), 7);
+  EXPECT_EQ(engine::Application::targetFrameRate(), 30);
 }
 
 TEST_F(ShellRun, TheExecutableHelpsAndReportsFatalErrors) {
@@ -167,7 +166,8 @@ TEST_F(ShellRun, TheExecutableHelpsAndReportsFatalErrors) {
 
 TEST_F(ShellRun, TheExecutableRunsAFrameBudget) {
   // No components the executable knows: the scene's objects come up and the frames run.
-  Write("pkg/assets/settings.json", R"({"startupScene": "Idle"})");
+  Write("content/settings.json", R"({"startupScene": "Idle"})");
+  options.package = Pack(true);
   EXPECT_EQ(Exe("--package " + options.package + " --data " + options.data + " --frames 5 --quiet"), 0)
       << output;
 }

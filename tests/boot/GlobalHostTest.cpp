@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets/AssetManager.h"
+#include "assets/AssetManager_lua.h"
 #include "assets/Common.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
@@ -16,6 +17,7 @@
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/core/Application.h"
+#include "engine/core/Camera.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
@@ -39,7 +41,10 @@ class GlobalHostTest : public EngineTest {
       if (it == assets.end()) return std::nullopt;
       return it->second;
     });
-    GlobalHost::SetMachineSetup([](lua::Vm& vm) { RegisterGlobalHostLua(vm.State()); });
+    GlobalHost::SetMachineSetup([](lua::Vm& vm) {
+      RegisterGlobalHostLua(vm.State());
+      MyUtils::RegisterAssetManagerLua(vm.State());
+    });
     hostObject = engine::GameObject::Create("Main");
     host = hostObject->AddComponent<GlobalHost>();
     Frame(0.5);  // the host starts before its first frame
@@ -190,6 +195,29 @@ TEST_F(GlobalHostTest, ScriptsReadAndWriteTheStatics) {
   EXPECT_EQ(Text("return Host._G.luaEnv.tickCount >= 0"), "true");
 }
 
+TEST_F(GlobalHostTest, PointerAndScreenPointsConvertThroughTheMainCamera) {
+  EXPECT_NE(Failure("Host._G.ScreenToWorldPoint(Host.Engine.Vector3(1, 2, 3))").find("no main camera"),
+            std::string::npos);
+  auto eye = engine::GameObject::Create("Eye");
+  eye->SetTag("MainCamera");
+  auto camera = eye->AddComponent<engine::Camera>();
+  camera->orthographic = true;
+  GlobalHost::SetPointerSource([] { return engine::Vector3(100, 50, 10); });
+  const engine::Vector3 expected = camera->ScreenToWorldPoint(engine::Vector3(103, 46, 10));
+  auto results =
+      GlobalHost::luaEnv()->DoString("local v = Host._G.MousePosition2Local(3, -4) return v.x, v.y, v.z");
+  lua_State* L = GlobalHost::luaEnv()->State();
+  float got[3];
+  for (int i = 0; i < 3; ++i) {
+    results.at(i).Push(L);
+    got[i] = static_cast<float>(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+  }
+  EXPECT_FLOAT_EQ(got[0], expected.x);
+  EXPECT_FLOAT_EQ(got[1], expected.y);
+  EXPECT_FLOAT_EQ(got[2], expected.z);
+}
+
 // Through the real asset manager: scripts live as text assets "<file>.lua" in the bundle scripts/lua.ab.
 class GlobalHostAssetTest : public GlobalHostTest {
  protected:
@@ -232,6 +260,22 @@ TEST_F(GlobalHostAssetTest, ModulesDifferingInCaseOrPathLoadTheSameScript) {
   WriteScriptBundle({{"main", "runs = (runs or 0) + 1; return 'main'"}});
   EXPECT_EQ(Text("return require('ui.Main') .. require('MAIN') .. require('main') .. runs"), "mainmainmain3");
   EXPECT_NE(Failure("require('missing')").find("module 'missing' not found"), std::string::npos);
+}
+
+TEST_F(GlobalHostAssetTest, ScriptsReachTheAssetManager) {
+  WriteScriptBundle({{"main", "return 1"}});
+  EXPECT_EQ(Text("local M = Host.MyUtils.AssetManager"
+                 " local asset = M.LoadText('Scripts/Lua/Main.lua.txt')"
+                 " return tostring(M.LoadText('scripts/lua/none.lua.txt')) .. ' ' .. tostring(M.Patch)"
+                 " .. ' ' .. tostring(M.Instance == M._insetance) .. ' ' .. #asset.text"
+                 " .. ' ' .. M.openOrder()[1]"),
+            "nil nil true 24 scripts/lua.ab");
+  GlobalHost::luaEnv()->DoString(
+      "local p = Host.MyUtils.Patch(); p.version = '9'; Host.MyUtils.AssetManager.Patch = p; p.version = "
+      "'10'");
+  ASSERT_TRUE(MyUtils::AssetManager::GetPatch());
+  EXPECT_EQ(MyUtils::AssetManager::GetPatch()->version, "9");
+  EXPECT_EQ(Text("return Host.MyUtils.AssetManager.Patch.version"), "9");
 }
 
 }  // namespace

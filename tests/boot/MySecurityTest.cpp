@@ -59,7 +59,7 @@ TEST(MySecurity, RejectsUnreadableText) {
   const Case cases[] = {
       {"not Base64", "@@@@", KEY, "alphabet"},
       {"length not a multiple of four", "abcde", KEY, "multiple of 4"},
-      {"padding in the middle", "ab==abcd", KEY, "alphabet"},
+      {"padding in the middle", "ab==abcd", KEY, "may only end"},
       {"not whole blocks", "AAAA", KEY, "16-byte blocks"},
       {"empty", "", KEY, "16-byte blocks"},
       {"wrong key", good, "fedcba9876543210", "padding"},

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,8 @@ struct World {
   std::vector<std::shared_ptr<Behaviour>> behaviours;
   bool needsSort = false;
   bool needsCompact = false;
+  bool mayNeedStart = false;                              // a behaviour may be waiting for its Start
+  std::vector<std::shared_ptr<Behaviour>> frameSnapshot;  // reused by every frame
   uint64_t nextSequence = 1;
 
   std::vector<std::shared_ptr<RoutineState>> routines;
@@ -84,6 +87,8 @@ World& TheWorld();
 std::shared_ptr<SceneData> ActiveSceneData();
 // Inserts a behaviour into the frame loop's list (kept sorted by execution order, then creation).
 void RegisterBehaviour(const std::shared_ptr<Behaviour>& behaviour);
+// Drops destroyed behaviours and re-sorts after an execution-order change.
+void Tidy();
 // Runs one routine step: resumes `state` and records its next wait (or finishes it).
 void StepRoutine(RoutineState& state);
 void StopRoutinesOf(const Behaviour* owner);
@@ -95,8 +100,18 @@ void RunHooks(FramePhase phase);
 // Delivers activation (Awake/OnEnable) or deactivation (OnDisable) to an object's live tree.
 void ActivateTree(GameObject& go);
 void DeactivateTree(GameObject& go);
+void LogCallbackException(const char* where, const std::exception* e);
 // Calls fn and logs an exception it throws, naming where it came from; the frame goes on.
-void Guard(const char* where, const std::function<void()>& fn);
+template <typename F>
+void Guard(const char* where, F&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    LogCallbackException(where, &e);
+  } catch (...) {
+    LogCallbackException(where, nullptr);
+  }
+}
 
 }  // namespace detail
 }  // namespace engine

@@ -243,7 +243,11 @@ TEST_F(AssetBundleTest, BadFilesAreLoggedAndGiveNoBundle) {
        "cannot hold"},
       {"asset past the data",
        [&](std::string g) {
-         PutU64At(g, secondRow + 4, 12);
+         // One byte past the end of the data section (the second asset holds 6 bytes).
+         uint64_t dataSize = 0;
+         for (int i = 7; i >= 0; --i)
+           dataSize = (dataSize << 8) | static_cast<unsigned char>(g[16 + i]);
+         PutU64At(g, secondRow + 4, dataSize - 5);
          return g;
        },
        "outside"},

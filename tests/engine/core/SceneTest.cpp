@@ -31,7 +31,8 @@ class Linker : public engine::Behaviour {
   engine::Color tint;
   std::vector<int> steps;
   std::shared_ptr<GameObject> target;
-  std::shared_ptr<Linker> peer;
+  std::weak_ptr<Linker> weakPeer;  // mutual peers held strongly would never be freed
+  std::shared_ptr<Linker> peer() const { return weakPeer.lock(); }
   std::shared_ptr<engine::Transform> anchor;
   std::shared_ptr<Texture> texture;
   bool peerSeenInAwake = false;
@@ -44,11 +45,11 @@ class Linker : public engine::Behaviour {
     f("tint", tint);
     f("steps", steps);
     f("target", target);
-    f("peer", peer);
+    f("peer", weakPeer);
     f("anchor", anchor);
     f("texture", texture);
   }
-  void Awake() override { peerSeenInAwake = peer != nullptr; }
+  void Awake() override { peerSeenInAwake = peer() != nullptr; }
 };
 
 json SceneDoc(const std::string& rootName) {
@@ -125,12 +126,12 @@ TEST_F(Scenes, ADocumentBuildsObjectsComponentsFieldsAndReferences) {
   EXPECT_NEAR(a->tint.a, 128 / 255.0f, 1e-6);
   EXPECT_EQ(a->steps, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(a->target, child);               // object reference
-  EXPECT_EQ(a->peer, b);                     // component reference, declared later in the document
+  EXPECT_EQ(a->peer(), b);                   // component reference, declared later in the document
   EXPECT_EQ(a->anchor, child->transform());  // an object id read as a component of that object
   EXPECT_EQ(a->texture, texture);
   EXPECT_EQ(requests, (std::vector<std::string>{"images/a.png:Texture"}));
   EXPECT_TRUE(a->peerSeenInAwake);  // fields are in place before Awake
-  EXPECT_EQ(b->peer, a);
+  EXPECT_EQ(b->peer(), a);
   EXPECT_FALSE(b->enabled());
 }
 
@@ -153,7 +154,7 @@ TEST_F(Scenes, BadValuesAreSkippedWithAWarningAndTheSceneStillLoads) {
   ASSERT_NE(linker, nullptr);
   EXPECT_EQ(linker->count, 0);
   EXPECT_FLOAT_EQ(linker->speed, 1);
-  EXPECT_EQ(linker->peer, nullptr);
+  EXPECT_EQ(linker->peer(), nullptr);
   EXPECT_EQ(warnings.size(), 6u);
   EXPECT_FALSE(SceneManager::LoadScene("Missing"));
 }
@@ -237,9 +238,12 @@ TEST_F(Scenes, CopiesRemapInnerReferencesAndKeepOuterOnes) {
   auto copyChild = copy->transform()->Find("Child")->gameObject();
   auto cb = copyChild->GetComponent<Linker>();
   EXPECT_EQ(ca->count, 42);
+  EXPECT_EQ(ca->steps, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(ca->tint == a->tint);
+  EXPECT_EQ(ca->label, "hello");
   EXPECT_EQ(ca->target, outsider);
-  EXPECT_EQ(ca->peer, cb);
-  EXPECT_EQ(cb->peer, ca);
+  EXPECT_EQ(ca->peer(), cb);
+  EXPECT_EQ(cb->peer(), ca);
   EXPECT_EQ(ca->anchor, copyChild->transform());
   EXPECT_EQ(ca->texture, texture);
   EXPECT_FALSE(copyChild->activeSelf());
@@ -247,10 +251,22 @@ TEST_F(Scenes, CopiesRemapInnerReferencesAndKeepOuterOnes) {
   EXPECT_NEAR(copy->transform()->localEulerAngles().y, 90, 1e-3);
 
   // Copying a component copies its object and hands back the copy's component.
-  auto cb2 = engine::Instantiate(a->peer);
-  EXPECT_NE(cb2, a->peer);
+  auto cb2 = engine::Instantiate(a->peer());
+  EXPECT_NE(cb2, a->peer());
   EXPECT_EQ(cb2->gameObject()->name(), "Child(Clone)");
-  EXPECT_EQ(cb2->peer, a);  // its peer lives outside the copied tree
+  EXPECT_EQ(cb2->peer(), a);  // its peer lives outside the copied tree
+}
+
+TEST_F(Scenes, ComponentsAreFoundAndAddedByRegisteredTypeName) {
+  auto go = GameObject::Create("named");
+  auto added = go->AddComponent("Linker");
+  EXPECT_NE(std::dynamic_pointer_cast<Linker>(added), nullptr);
+  EXPECT_EQ(go->GetComponent("Linker"), added);
+  EXPECT_EQ(go->GetComponent("Behaviour"), added);  // a base type's name finds derived components
+  EXPECT_EQ(go->GetComponent("Transform"), go->transform());
+  EXPECT_EQ(go->GetComponent("Camera"), nullptr);
+  EXPECT_EQ(added->TypeName(), "Linker");
+  EXPECT_THROW(go->AddComponent("Nope"), std::invalid_argument);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// Host.MyUtils.AssetManager: every static operation, Instance, _insetance and Patch.
+#include "assets/AssetManager_lua.h"
+
+#include "assets/AssetManager.h"
+#include "assets/Common_lua.h"
+#include "engine/bundle/AssetBundle.h"
+#include "engine/bundle/TextAsset.h"
+#include "engine/bundle/Texture2D.h"
+#include "engine/core/DocumentAsset.h"
+#include "engine/core/GameObject.h"
+#include "engine/media/AudioClip.h"
+#include "lua/Binding.h"
+#include "lua/engine/Engine_lua.h"
+
+namespace MyUtils {
+
+void RegisterAssetManagerLua(lua_State* L) {
+  lua::RegisterEngineLua(L);
+  RegisterCommonLua(L);
+
+  lua::Class<engine::TextAsset>(L, "Engine.TextAsset")
+      .Base<engine::Object>()
+      .Property("text", [](const engine::TextAsset& t) { return t.text(); })
+      .Property("bytes", [](const engine::TextAsset& t) {
+        return std::vector<uint8_t>(t.bytes().begin(), t.bytes().end());
+      });
+  lua::Class<engine::AssetBundle>(L, "Engine.AssetBundle")
+      .Base<engine::Object>()
+      .Method("Contains", &engine::AssetBundle::Contains)
+      .Method("GetAllAssetNames", &engine::AssetBundle::GetAllAssetNames)
+      .Method("LoadText", [](engine::AssetBundle& b, const std::string& name) {
+        return b.LoadAsset<engine::TextAsset>(name);
+      });
+  lua::Class<engine::Texture2D>(L, "Engine.Texture2D").Base<engine::Object>();
+  lua::Class<engine::Sprite>(L, "Engine.Sprite").Base<engine::Object>();
+  lua::Class<engine::AudioClip>(L, "Engine.AudioClip").Base<engine::Object>();
+  lua::Class<engine::ObjectTemplate>(L, "Engine.ObjectTemplate").Base<engine::Object>();
+
+  lua::Class<AssetManager>(L, "MyUtils.AssetManager")
+      .Base<engine::Object>()
+      .StaticProperty("Instance", &AssetManager::Instance)
+      .StaticProperty("_insetance", &AssetManager::insetance)
+      .StaticProperty("Patch", &AssetManager::GetPatch, &AssetManager::SetPatch)
+      .Function("GetStreamingAssetsPath", &AssetManager::GetStreamingAssetsPath)
+      .Function("GetPatchPath", &AssetManager::GetPatchPath)
+      .Function("GetAbDependencies", &AssetManager::GetAbDependencies)
+      .Function("LoadAb", &AssetManager::LoadAb)
+      .Function("getHotAbHash", &AssetManager::getHotAbHash)
+      .Function("GetAbPathAndName", &AssetManager::GetAbPathAndName)
+      .Function(
+          "LoadABFileAsync",
+          [](std::string value, std::function<void()> finish,
+             std::function<void(const std::string&, float)> update) -> std::shared_ptr<engine::RoutineStep> {
+            return AssetManager::LoadABFileAsync(std::move(value), std::move(finish), std::move(update))
+                .ToStep();
+          })
+      .Function("LoadAsset",
+                [](const std::optional<std::string>& value, std::optional<bool> fileAb) {
+                  return AssetManager::LoadAsset(value, fileAb.value_or(false));
+                })
+      .Function("LoadText", &AssetManager::LoadText)
+      .Function("LoadSprite", &AssetManager::LoadSprite)
+      .Function("LoadAudio",
+                [](const std::optional<std::string>& value, std::optional<bool> fileAb) {
+                  return AssetManager::LoadAudio(value, fileAb.value_or(false));
+                })
+      .Function("NewPrefab",
+                [](const std::optional<std::string>& path, std::shared_ptr<engine::Transform> parent,
+                   const std::string& name, std::optional<bool> fileAb) {
+                  return AssetManager::NewPrefab(path, parent, name, fileAb.value_or(false));
+                })
+      .Function("GetVideoUrl", &AssetManager::GetVideoUrl)
+      .Function("assetBundleDict", &AssetManager::assetBundleDict)
+      .Function("openOrder", &AssetManager::openOrder);
+}
+
+}  // namespace MyUtils

@@ -1,0 +1,108 @@
+// `MyUtils.Updater`, the component that drives the start-up scene: before anything loads assets it
+// brings the patched bundles up to date from the patch server, records the new list and hands it to
+// the asset manager, then initialises the platform SDK and moves on to the main scene (or asks for the
+// expansion file first).
+//
+// What reaches the disk is checked first: every Hash must be a relative word-character path ending in
+// a SHA-256 digest, every body must match its digest, and when the settings hold a patch-signing key
+// the served list must carry a valid signature. Files are written to a temporary name and renamed, and
+// the stored list changes only at completion, so an interrupted run leaves the previous set intact.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/Patch.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class GameObject;
+class Text;
+class Scrollbar;
+class WebRequest;
+}  // namespace engine
+
+namespace MyUtils {
+
+class Updater : public engine::Behaviour {
+ public:
+  static constexpr const char* TYPE_NAME = "MyUtils.Updater";
+  // The settings key of the Base64 Ed25519 public key that served patch lists must be signed with.
+  static constexpr const char* SIGNING_KEY_SETTING = "patchSigningPublicKey";
+
+  enum class State {
+    Reading,
+    FetchingList,
+    Stopped,
+    Comparing,
+    Downloading,
+    Complete,
+    InitialisingSdk,
+    Asking,
+    DownloadingExpansion,
+    Relaunching,
+    MainScene
+  };
+
+  // Wired in the scene.
+  std::string rawUrl;
+  std::string areaId;
+  std::string version;
+  std::shared_ptr<engine::Text> text;
+  std::shared_ptr<engine::Scrollbar> sb;
+  std::shared_ptr<engine::Text> Ver;
+  std::vector<std::shared_ptr<engine::GameObject>> permissionBoxs;
+
+  // Runtime state.
+  std::string url;
+  std::string path;
+  std::string patchListName = "patchList.json";
+  std::shared_ptr<Patch> localPatchList;
+  std::shared_ptr<Patch> serverPatchList;
+  std::deque<ABObj> ABDownQueue;
+  std::shared_ptr<engine::WebRequest> wwwAsset;
+
+  std::string TypeName() const override { return TYPE_NAME; }
+  void Start() override;
+  void Update() override;
+  void Transfer(engine::Fields& fields) override;
+
+  // Starts the expansion-file download (the permission boxes' button calls it).
+  void DownloadObb();
+  // Runs 0.02 s after completion: initialise the SDK, then the main scene or the permission box.
+  void DoNext();
+
+  State state() const { return state_; }
+
+  // What the updater needs of the SDK manager once the bundles are current. The shell wires these to
+  // `SDKManager` (UseSdkManager in updater_sdk); tests wire their own.
+  struct Sdk {
+    std::function<void(std::function<void()>)> Init;
+    std::function<bool(int)> IsObbExist;
+    std::function<void(std::function<void(int32_t)>, std::function<void(int64_t, int64_t)>)> DownloadObb;
+    std::function<void()> Relaunch;
+  };
+  static void SetSdk(Sdk sdk);
+  static void UseSdkManager();
+  // Registers the type by name for scenes.
+  static void Register();
+
+ private:
+  void ReadStoredList();
+  engine::Routine DownloadList();
+  void Compare();
+  engine::Routine DownloadBundle(ABObj entry);
+  void SaveFile(const std::string& hash, const std::string& body);
+  void CompleteUpdate();
+  void SetProgress(const std::string& label, float fraction);
+  void ClearPatchFolder();
+
+  State state_ = State::Reading;
+};
+
+}  // namespace MyUtils

@@ -1,0 +1,98 @@
+// Exposes the binding context, the registry, the adapter base and the collector to scripts.
+#include "binding/Binding_lua.h"
+
+#include "binding/AdapterBase.h"
+#include "binding/Collector.h"
+#include "binding/Context.h"
+#include "binding/ContextManager.h"
+#include "boot/GlobalHost.h"
+#include "engine/core/Behaviour.h"
+#include "lua/Binding.h"
+
+namespace {
+
+// The machine a script runs in, shared with its owner when it is the global host's.
+std::shared_ptr<lua::Vm> CallingMachine(lua_State* L) {
+  lua::Vm* vm = lua::Vm::From(L);
+  if (auto& global = GlobalHost::luaEnv(); global && global.get() == vm) return global;
+  return std::shared_ptr<lua::Vm>(vm, [](lua::Vm*) {});
+}
+
+// Morvel.Context(vmName), Morvel.Context(compiled) or Morvel.Context(): always in the calling machine.
+std::shared_ptr<Morvel::Context> NewContext(lua_State* L, lua::Rest args) {
+  auto machine = CallingMachine(L);
+  if (args.values.empty() || !args.values[0]) return std::make_shared<Morvel::Context>(machine);
+  const lua::Value& first = args.values[0];
+  if (first.Type() == LUA_TSTRING) {
+    first.Push(L);
+    std::string vmName = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return std::make_shared<Morvel::Context>(vmName, machine);
+  }
+  if (first.Type() == LUA_TFUNCTION) return std::make_shared<Morvel::Context>(first, machine);
+  throw lua::ArgError("Morvel.Context takes a view-model name, a compiled options function, or nothing");
+}
+
+}  // namespace
+
+void RegisterBindingLua(lua_State* L) {
+  using Morvel::AdapterBase;
+  using Morvel::Context;
+
+  lua::Class<AdapterBase>(L, "Morvel.AdapterBase")
+      .Base<engine::Behaviour>()
+      .Field("BindTo", &AdapterBase::BindTo)
+      .Field("NotSub", &AdapterBase::NotSub)
+      .Field("SrcBind", &AdapterBase::SrcBind)
+      .Field("parentBindTo", &AdapterBase::parentBindTo)
+      .Method("UpdateBindTo", &AdapterBase::UpdateBindTo);
+
+  lua::Class<Morvel::RawAdapterBase>(L, "Morvel.RawAdapterBase")
+      .Base<engine::Component>()
+      .Field("BindTo", &Morvel::RawAdapterBase::BindTo);
+
+  lua::Class<Morvel::HostModule>(L, "Morvel.HostModule").Base<engine::Object>();
+
+  lua::Class<Morvel::WexelAdapter::Collector>(L, "Morvel.WexelAdapter.Collector")
+      .Function("Collect", &Morvel::WexelAdapter::Collector::Collect);
+
+  lua::Class<Context>(L, "Morvel.Context")
+      .Function("New", &NewContext)
+      .Method("Compile", &Context::Compile)
+      .Method("init", &Context::init)
+      .Method("Attach",
+              [](Context& c, std::shared_ptr<engine::GameObject> view, std::optional<bool> throwIfFound) {
+                c.Attach(view, throwIfFound.value_or(false));
+              })
+      .Method("Detach",
+              [](Context& c, std::shared_ptr<engine::GameObject> view, std::optional<bool> throwIfNotFound) {
+                c.Detach(view, throwIfNotFound.value_or(false));
+              })
+      .Method("ReloadModule", &Context::ReloadModule)
+      .Method("AddHostModule", &Context::AddHostModule)
+      .Method("Dispose", &Context::Dispose)
+      .Property("attach", [](const Context& c) { return c.attach; })
+      .Property("options", [](const Context& c) { return c.options; })
+      .Property("disposeLuaEnv", [](const Context& c) { return c.disposeLuaEnv; })
+      .Property(
+          "commandSetter", [](const Context& c) { return c.commandSetter; },
+          [](Context& c, Morvel::ModuleSetter setter) { c.commandSetter = std::move(setter); })
+      .Property(
+          "exportSetter", [](const Context& c) { return c.exportSetter; },
+          [](Context& c, Morvel::ModuleSetter setter) { c.exportSetter = std::move(setter); })
+      .Property(
+          "reload", [](const Context& c) { return c.reload; },
+          [](Context& c, Morvel::ReloadCallback callback) { c.reload = std::move(callback); });
+
+  lua::Class<ContextTable>(L, "ContextTable")
+      .Field("context", &ContextTable::context)
+      .Field("refCount", &ContextTable::refCount);
+
+  lua::Class<ContextManager>(L, "ContextManager")
+      .Base<engine::Object>()
+      .StaticProperty("Instance", &ContextManager::Instance)
+      .StaticProperty("_insetance", &ContextManager::_insetance)
+      .StaticProperty("LoadedContexs", [] { return ContextManager::LoadedContexs(); })
+      .Function("Get", &ContextManager::Get)
+      .Function("Dispose", [](const std::string& vmName) { ContextManager::Dispose(vmName); });
+}

@@ -1,0 +1,221 @@
+// Built-in transformers and the two conversion algorithms. Number text is locale-independent: "." is
+// the decimal point whatever the process locale (docs/value-encoding.md lists the exact forms).
+#include "bridge/DefaultConverter.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+#include "bridge/Errors.h"
+#include "bridge/RefObject.h"
+#include "bridge/detail/Utf.h"
+
+namespace Trelvo::Cross::Impl {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+[[noreturn]] void BadFormat(const std::string& text) {
+  throw FormatException("The input string '" + text + "' was not in a correct format.");
+}
+
+int64_t ParseInteger(const std::string& text, int64_t lo, int64_t hi, const char* what) {
+  std::string_view s = Trim(text);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || end != s.data() + s.size()) {
+    if (ec == std::errc::result_out_of_range) throw OverflowException(std::string("Value was either too large or too small for ") + what + ".");
+    BadFormat(text);
+  }
+  if (ec == std::errc::result_out_of_range || v < lo || v > hi)
+    throw OverflowException(std::string("Value was either too large or too small for ") + what + ".");
+  return v;
+}
+
+template <class F>
+F ParseReal(const std::string& text) {
+  std::string_view s = Trim(text);
+  if (!s.empty() && s.front() == '+' && s.size() > 1 && s[1] != '-') s.remove_prefix(1);
+  F v{};
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (s.empty() || end != s.data() + s.size()) BadFormat(text);
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond the type's range: a huge magnitude becomes infinity, a vanishing one zero (sign kept).
+    bool negative = s.front() == '-';
+    if constexpr (std::is_same_v<F, float>) {
+      double wide = 0;
+      auto r = std::from_chars(s.data(), s.data() + s.size(), wide, std::chars_format::general);
+      if (r.ec == std::errc{}) {
+        if (std::fabs(wide) > std::numeric_limits<float>::max())
+          return negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
+        return static_cast<float>(wide);
+      }
+    }
+    auto e = s.find_first_of("eE");
+    bool tiny = e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-';
+    if (tiny) return negative ? -F(0) : F(0);
+    return negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
+  }
+  return v;
+}
+
+template <class F>
+std::string FormatGeneral(F v, int precision) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
+  (void)ec;
+  std::string s(buf, end);
+  for (char& c : s)
+    if (c == 'e') c = 'E';
+  return s;
+}
+
+}  // namespace
+
+std::string DefaultConverter::FormatFloat(float v) { return FormatGeneral(v, 7); }
+std::string DefaultConverter::FormatDouble(double v) { return FormatGeneral(v, 15); }
+
+DefaultConverter::DefaultConverter() {
+  auto& dec = _fromNativeForceTransformerDict;
+  dec[&TypeOf<int32_t>()] = [](const TypeDesc&, const std::string& s) -> Value {
+    return Value(static_cast<int32_t>(ParseInteger(s, INT32_MIN, INT32_MAX, "an Int32")));
+  };
+  dec[&TypeOf<float>()] = [](const TypeDesc&, const std::string& s) -> Value { return Value(ParseReal<float>(s)); };
+  dec[&TypeOf<double>()] = [](const TypeDesc&, const std::string& s) -> Value { return Value(ParseReal<double>(s)); };
+  dec[&TypeOf<bool>()] = [](const TypeDesc&, const std::string& s) -> Value {
+    std::string_view t = Trim(s);
+    auto equalsIgnoringCase = [&](std::string_view word) { return services::detail::EqualsIgnoringCase(t, word); };
+    if (equalsIgnoringCase("true")) return Value(true);
+    if (equalsIgnoringCase("false")) return Value(false);
+    throw FormatException("String '" + s + "' was not recognized as a valid Boolean.");
+  };
+  dec[&TypeOf<char16_t>()] = [](const TypeDesc&, const std::string& s) -> Value {
+    return Value(static_cast<char16_t>(ParseInteger(s, 0, 0xFFFF, "a character")));
+  };
+  dec[&TypeOf<std::string>()] = [](const TypeDesc&, const std::string& s) -> Value {
+    Json j = Json::parse(s);
+    if (j.is_string()) return Value(j.get<std::string>());
+    if (j.is_null()) return Value();
+    // Any other JSON value is handed on as it is; the caller's cast to string then fails.
+    return Value(std::move(j));
+  };
+
+  auto& enc = toNativeForceTransformerDict;
+  enc[&TypeOf<int32_t>()] = [](const TypeDesc&, const Value& v) {
+    return std::to_string(v.has_value() ? std::any_cast<int32_t>(v) : 0);
+  };
+  enc[&TypeOf<bool>()] = [](const TypeDesc&, const Value& v) -> std::string {
+    return v.has_value() && std::any_cast<bool>(v) ? "True" : "False";
+  };
+  enc[&TypeOf<float>()] = [](const TypeDesc&, const Value& v) {
+    return FormatFloat(v.has_value() ? std::any_cast<float>(v) : 0.0f);
+  };
+  enc[&TypeOf<double>()] = [](const TypeDesc&, const Value& v) {
+    return FormatDouble(v.has_value() ? std::any_cast<double>(v) : 0.0);
+  };
+  enc[&TypeOf<char16_t>()] = [](const TypeDesc&, const Value& v) {
+    return detail::Utf16UnitToUtf8(v.has_value() ? std::any_cast<char16_t>(v) : u'\0');
+  };
+}
+
+void DefaultConverter::SetTypeConvert(const DecoderTable* fromRemote, const EncoderTable* toRemote) {
+  if (fromRemote) {
+    for (const auto& [type, decoder] : *fromRemote) {
+      if (!_fromNativeForceTransformerDict.emplace(type, decoder).second)
+        throw std::invalid_argument("An item with the same key has already been added. Key: " + type->name);
+    }
+  }
+  if (toRemote) {
+    for (const auto& [type, encoder] : *toRemote) {
+      if (!toNativeForceTransformerDict.emplace(type, encoder).second)
+        throw std::invalid_argument("An item with the same key has already been added. Key: " + type->name);
+    }
+  }
+}
+
+Value DefaultConverter::StringToValue(const TypeDesc* type, const ValueString& retStr) {
+  if (!type) throw InvalidOperationException("type can not be null!");
+  if (!retStr) return type->makeDefault ? type->makeDefault() : Value();
+  if (type->kind == TypeKind::Nullable) return type->wrap(StringToValue(type->inner, retStr));
+  auto found = _fromNativeForceTransformerDict.find(&type->UsefulType());
+  if (found != _fromNativeForceTransformerDict.end()) return found->second(*type, *retStr);
+  if (!type->IsInterface()) return type->fromJson(Json::parse(*retStr));
+  return ReadProxy(*type, *retStr);
+}
+
+Value DefaultConverter::ReadProxy(const TypeDesc& type, const std::string& text) {
+  const Export::ProxyTypeData* data = ProxyTypeStorage ? ProxyTypeStorage->GetProxyTypeData(type) : nullptr;
+  const ProxyClassDesc* cls = ProxyTypeStorage ? Export::ProxyTypeStorageExtension::GetType(*ProxyTypeStorage, type) : nullptr;
+  if (!data || !cls)
+    throw InvalidOperationException(
+        fmt::format("[TRELVO.CROSS]ProxyTypeStorage.GetType(type) == null!(type:{0}, retStr:{1})", type.name, text));
+  Json record = Json::parse(text);
+  if (record.is_null())
+    throw InvalidOperationException(
+        fmt::format("[TRELVO.CROSS]proxyInstance == null!(type:{0}, retStr:{1})", type.name, text));
+  ProxyInstance instance = cls->create();
+  instance.proxy->ReadRecord(record);
+  instance.proxy->CrossContext(CrossContext ? CrossContext->shared_from_this() : nullptr);
+  return instance.asInterface;
+}
+
+std::string DefaultConverter::EnterInTable(const TypeDesc* type, Value value) {
+  int64_t id = ReferenceManager->Ref(type, std::move(value));
+  return Bean::RefObject::Engine(id).ToJson();
+}
+
+std::string DefaultConverter::ValueToString(const TypedValue& v) {
+  const TypeDesc* type = v.type;
+  if (!type) throw InvalidOperationException("type can not be null!");
+  if (type->kind == TypeKind::Nullable) {
+    Value inner = type->unwrap(v.value);
+    if (!inner.has_value()) return "null";
+    return ValueToString(TypedValue{type->inner, std::move(inner)});
+  }
+  if (type->IsGeneric()) {
+    auto found = toNativeForceTransformerDict.find(type->genericDefinition);
+    if (found != toNativeForceTransformerDict.end()) return found->second(*type, v.value);
+  } else {
+    auto found = toNativeForceTransformerDict.find(type);
+    if (found != toNativeForceTransformerDict.end()) return found->second(*type, v.value);
+    if (type->IsDelegate()) {
+      // Entered under the general delegate type, so the platform side calls it with "call".
+      Value box;
+      if (type->kind == TypeKind::GeneralDelegate) {
+        box = v.value;
+      } else if (v.value.has_value()) {
+        box = Value(type->boxDelegate(v.value));
+      }
+      return EnterInTable(&TypeOf<Delegate>(), std::move(box));
+    }
+  }
+  if (type->IsInterface()) return EnterInTable(type, v.value);
+  return type->toJson(v.value).dump();
+}
+
+Value DefaultConverter::GetRemotePresetObject(const TypeDesc* type) {
+  return StringToValue(type, std::string(R"({"__ref":-1})"));
+}
+
+std::function<void()> DefaultConverter::OnProvide(ICrossContext& context) {
+  context.Converter(this);
+  return [this, &context] {
+    ReferenceManager = context.ReferenceManager();
+    ProxyTypeStorage = context.Storage();
+    CrossContext = &context;
+  };
+}
+
+}  // namespace Trelvo::Cross::Impl

@@ -1,0 +1,201 @@
+// The embedded JVM and the JNI helpers.
+#include "bridge/jni/JavaVm.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+
+#include "bridge/Errors.h"
+#include "bridge/detail/Utf.h"
+#include "engine/core/Settings.h"
+
+namespace Trelvo::Platform::Jni {
+namespace {
+
+std::mutex& VmMutex() {
+  static auto* m = new std::mutex();
+  return *m;
+}
+std::string& ClassPath() {
+  static auto* p = new std::string();
+  return *p;
+}
+std::atomic<JavaVM*> theVm{nullptr};
+std::atomic<int64_t> globalRefs{0};
+
+// Detaches a thread that this library attached, when the thread ends.
+struct Attachment {
+  JNIEnv* env = nullptr;
+  bool attachedHere = false;
+  ~Attachment() {
+    if (attachedHere) {
+      if (JavaVM* vm = theVm.load()) vm->DetachCurrentThread();
+    }
+  }
+};
+thread_local Attachment attachment;
+
+std::string ResolveClassPath() {
+  if (!ClassPath().empty()) return ClassPath();
+  if (auto fromSettings = engine::Settings::Find("bridge.classPath"); fromSettings && !fromSettings->empty())
+    return *fromSettings;
+  if (const char* env = std::getenv("SHELL_PLATFORM_CLASSPATH"); env && *env) return env;
+  return SHELL_PLATFORM_DEFAULT_JAR;
+}
+
+JavaVM* CreateVm() {
+  std::string classPathOption = "-Djava.class.path=" + ResolveClassPath();
+  // -Xrs: the host keeps its own signal handlers; the serial collector keeps the JVM's threads few.
+  std::vector<std::string> texts = {classPathOption, "-Xrs", "-XX:+UseSerialGC", "-XX:-UsePerfData",
+                                    "-Xss1m", "-XX:TieredStopAtLevel=1"};
+  std::vector<JavaVMOption> options(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) options[i].optionString = texts[i].data();
+  JavaVMInitArgs args{};
+  args.version = JNI_VERSION_10;
+  args.nOptions = static_cast<jint>(options.size());
+  args.options = options.data();
+  args.ignoreUnrecognized = JNI_TRUE;
+  JavaVM* vm = nullptr;
+  JNIEnv* env = nullptr;
+  jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+  if (rc != JNI_OK)
+    throw std::runtime_error("could not start the JVM (JNI_CreateJavaVM returned " + std::to_string(rc) +
+                             "); check that a JDK 17 is installed and the class path " + classPathOption + " exists");
+  // The creating thread is attached by creation; it stays attached for the life of the process.
+  attachment.env = env;
+  return vm;
+}
+
+}  // namespace
+
+void JavaVm::SetClassPath(std::string classPath) {
+  std::lock_guard guard(VmMutex());
+  ClassPath() = std::move(classPath);
+}
+
+JavaVM* JavaVm::Get() {
+  if (JavaVM* vm = theVm.load()) return vm;
+  std::lock_guard guard(VmMutex());
+  if (JavaVM* vm = theVm.load()) return vm;
+  JavaVM* vm = CreateVm();
+  theVm.store(vm);
+  return vm;
+}
+
+JNIEnv* JavaVm::Env() {
+  if (attachment.env) return attachment.env;
+  JavaVM* vm = Get();
+  if (attachment.env) return attachment.env;  // this thread created the JVM just now
+  JNIEnv* env = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_10) == JNI_OK) {
+    attachment.env = env;
+    return env;
+  }
+  if (vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+    throw std::runtime_error("could not attach this thread to the JVM");
+  attachment.env = env;
+  attachment.attachedHere = true;
+  return env;
+}
+
+int64_t JavaVm::GlobalRefCount() { return globalRefs.load(); }
+
+GlobalRef::GlobalRef(JNIEnv* env, jobject local) {
+  if (!local) return;
+  ref = env->NewGlobalRef(local);
+  if (ref) globalRefs.fetch_add(1);
+}
+
+GlobalRef::~GlobalRef() {
+  if (!ref) return;
+  JavaVm::Env()->DeleteGlobalRef(ref);
+  globalRefs.fetch_sub(1);
+}
+
+void ThrowIfPending(JNIEnv* env) {
+  if (!env->ExceptionCheck()) return;
+  jthrowable error = env->ExceptionOccurred();
+  env->ExceptionClear();
+  std::string text = "a Java exception without a message";
+  jclass throwable = env->FindClass("java/lang/Throwable");
+  if (throwable) {
+    jmethodID getMessage = env->GetMethodID(throwable, "getMessage", "()Ljava/lang/String;");
+    jmethodID toString = env->GetMethodID(throwable, "toString", "()Ljava/lang/String;");
+    auto message = static_cast<jstring>(env->CallObjectMethod(error, getMessage));
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    if (!message) {
+      message = static_cast<jstring>(env->CallObjectMethod(error, toString));
+      if (env->ExceptionCheck()) env->ExceptionClear();
+    }
+    if (auto s = FromJavaString(env, message)) text = *s;
+    if (message) env->DeleteLocalRef(message);
+    env->DeleteLocalRef(throwable);
+  } else if (env->ExceptionCheck()) {
+    env->ExceptionClear();
+  }
+  env->DeleteLocalRef(error);
+  throw Cross::PlatformException(text);
+}
+
+jstring NewJavaString(JNIEnv* env, const std::string& utf8) {
+  std::u16string units = Cross::detail::Utf8ToUtf16(utf8);
+  jstring s = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+  ThrowIfPending(env);
+  return s;
+}
+
+Cross::ValueString FromJavaString(JNIEnv* env, jstring s) {
+  if (!s) return std::nullopt;
+  jsize length = env->GetStringLength(s);
+  const jchar* chars = env->GetStringChars(s, nullptr);
+  if (!chars) {
+    ThrowIfPending(env);
+    throw std::runtime_error("could not read a Java string");
+  }
+  std::string out = Cross::detail::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), length));
+  env->ReleaseStringChars(s, chars);
+  return out;
+}
+
+jobjectArray NewStringArray(JNIEnv* env, const Cross::Api::ArgStrings& values) {
+  static jclass stringClass = [env] {
+    jclass local = env->FindClass("java/lang/String");
+    auto global = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    return global;
+  }();
+  jobjectArray array = env->NewObjectArray(static_cast<jsize>(values.size()), stringClass, nullptr);
+  ThrowIfPending(env);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (!values[i]) continue;
+    jstring s = NewJavaString(env, *values[i]);
+    env->SetObjectArrayElement(array, static_cast<jsize>(i), s);
+    env->DeleteLocalRef(s);
+  }
+  return array;
+}
+
+Cross::Api::ArgStrings FromStringArray(JNIEnv* env, jobjectArray array) {
+  Cross::Api::ArgStrings out;
+  if (!array) return out;
+  jsize n = env->GetArrayLength(array);
+  out.reserve(n);
+  for (jsize i = 0; i < n; ++i) {
+    auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+    ThrowIfPending(env);
+    out.push_back(FromJavaString(env, s));
+    if (s) env->DeleteLocalRef(s);
+  }
+  return out;
+}
+
+LocalFrame::LocalFrame(JNIEnv* e, jint capacity) : env(e) {
+  if (env->PushLocalFrame(capacity) != 0) {
+    ThrowIfPending(env);
+    throw std::runtime_error("out of JNI local references");
+  }
+}
+
+LocalFrame::~LocalFrame() { env->PopLocalFrame(nullptr); }
+
+}  // namespace Trelvo::Platform::Jni

@@ -1,0 +1,121 @@
+// Translations looked up by source text over a real folder package holding scripts/lua.ab.
+#include "assets/i18n/I18nManager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "assets/AssetManager.h"
+#include "assets/Common.h"
+#include "boot/GlobalHost.h"
+#include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/AssetBundleWriter.h"
+#include "engine/core/Application.h"
+#include "engine/core/MainThread.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class I18nManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::MainThread::Adopt();
+    root = fs::temp_directory_path() /
+           ("i18n-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root);
+    fs::create_directories(root / "package" / "assets" / "scripts");
+    fs::create_directories(root / "data");
+    engine::Application::SetDataPath((root / "package").string());
+    engine::Application::SetPersistentDataPath((root / "data").string());
+    MyUtils::AssetManager::ResetForTests();
+    I18nManager::ResetForTests();
+    GlobalHost::InitLangs();
+    GlobalHost::Lang = "CN";
+
+    engine::AssetBundleWriter writer;
+    writer.Add("tilogin", engine::AssetType::Text,
+               R"({"登录":"登錄|ログイン|로그인|Login","只有两段":"a|b","日文空":"繁||韓|English",)"
+               R"("全空":"|||"})");
+    writer.Add("tibroken", engine::AssetType::Text, "{not json");
+    writer.WriteFile((root / "package" / "assets" / "scripts" / "lua.ab").string(),
+                     MyUtils::Common::GetOffset("scripts/lua.ab"));
+    engine::AssetBundleWriter manifest;
+    manifest.Add(
+        engine::AssetBundleManifest::ASSET_NAME, engine::AssetType::Manifest,
+        engine::AssetBundleManifest(engine::AssetBundleManifest::Bundles{{"scripts/lua.ab", {}}}).ToJson());
+    manifest.WriteFile((root / "package" / "assets" / engine::AssetBundleManifest::FILE_NAME).string(), 0);
+  }
+
+  void TearDown() override {
+    GlobalHost::Lang = "CN";
+    I18nManager::ResetForTests();
+    MyUtils::AssetManager::ResetForTests();
+    fs::remove_all(root);
+  }
+
+  fs::path root;
+};
+
+TEST_F(I18nManagerTest, ChineseReturnsTheSourceTextWithoutLoadingATable) {
+  EXPECT_EQ(I18nManager::GetI18nString("login", "登录"), "登录");
+  EXPECT_TRUE(I18nManager::contents().empty());
+  EXPECT_TRUE(MyUtils::AssetManager::assetBundleDict().empty());
+}
+
+TEST_F(I18nManagerTest, PicksTheCurrentLanguagesPartOrFallsBackToTheKey) {
+  struct Case {
+    const char* lang;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"EN", "登录", "Login"},    {"TW", "登录", "登錄"},         {"JP", "登录", "ログイン"},
+      {"KR", "登录", "로그인"},   {"EN", "只有两段", "只有两段"}, {"TW", "只有两段", "a"},
+      {"JP", "日文空", "日文空"}, {"EN", "日文空", "English"},    {"EN", "全空", "全空"},
+      {"FR", "登录", "登录"},     {"EN", "没有", "没有"},
+  };
+  for (const auto& c : cases) {
+    GlobalHost::Lang = c.lang;
+    EXPECT_EQ(I18nManager::GetI18nString("login", c.key), c.expected) << c.lang << " " << c.key;
+  }
+}
+
+TEST_F(I18nManagerTest, RemembersAMissingOrBrokenTableAsEmpty) {
+  GlobalHost::Lang = "EN";
+  EXPECT_EQ(I18nManager::GetI18nString("missing", "登录"), "登录");
+  EXPECT_EQ(I18nManager::GetI18nString("broken", "登录"), "登录");
+  ASSERT_EQ(I18nManager::contents().count("missing"), 1u);
+  EXPECT_TRUE(I18nManager::contents().at("missing").empty());
+  EXPECT_TRUE(I18nManager::contents().at("broken").empty());
+  // The same table object is handed out again, not reloaded.
+  EXPECT_EQ(&I18nManager::GetFileContent("login"), &I18nManager::GetFileContent("login"));
+}
+
+TEST_F(I18nManagerTest, ValuesOfAMissingKeyAddTheKeyToTheCachedTable) {
+  nlohmann::json& table = I18nManager::GetFileContent("login");
+  EXPECT_EQ(I18nManager::GetI18nValues("login", table, "登录"),
+            (std::vector<std::string>{"登錄", "ログイン", "로그인", "Login"}));
+  EXPECT_EQ(I18nManager::GetI18nValues("ignored", table, "新的"), std::vector<std::string>{""});
+  EXPECT_EQ(I18nManager::GetFileContent("login").at("新的"), "");
+}
+
+TEST(I18nCleanString, WritesLineBreaksAsEscapes) {
+  EXPECT_EQ(I18nManager::cleanString("a\nb\r\nc"), "a\\nb\\r\\nc");
+  EXPECT_EQ(I18nManager::cleanString("plain"), "plain");
+}
+
+TEST(FontManager, GivesTheOneFontForEveryCodeKnownOrNot) {
+  MyUtils::FontManager::ResetForTests();
+  EXPECT_EQ(MyUtils::FontManager::GetFontByLang("EN"), "FZY4K--GBK1-0");
+  MyUtils::FontManager::InitFonts();
+  for (const char* code : {"CN", "TW", "JP", "KR", "EN", "XX", ""}) {
+    EXPECT_EQ(MyUtils::FontManager::GetFontByLang(code), "FZY4K--GBK1-0") << code;
+  }
+  EXPECT_THROW(MyUtils::FontManager::InitFonts(), std::invalid_argument);
+  EXPECT_EQ(MyUtils::FontManager::Instance(), MyUtils::FontManager::Instance());
+  MyUtils::FontManager::ResetForTests();
+}
+
+}  // namespace

@@ -6,18 +6,24 @@
 #include <thread>
 
 #include "assets/AssetManager_lua.h"
+#include "assets/i18n/I18nManager_lua.h"
+#include "assets/update/Updater.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
+#include "boot/LoadingScreens.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
 #include "lua/Error.h"
 #include "lua/Pending.h"
 #include "lua/Vm.h"
 #include "lua/engine/Engine_lua.h"
+#include "widgets/ColorManager_lua.h"
 
 namespace gameshell {
 namespace {
@@ -61,10 +67,16 @@ bool ScriptPending(const std::shared_ptr<GlobalHost>& host) {
 
 void RegisterScriptApi() {
   GlobalHost::RegisterType();
+  engine::RegisterUiComponents();
+  engine::RegisterTextComponents();
+  MyUtils::Updater::Register();
+  RegisterLoadingScreens();
   // Engine types first: the others derive from them.
   lua::Vm::AddRegistration(&lua::RegisterEngineLua);
   lua::Vm::AddRegistration(&MyUtils::RegisterAssetManagerLua);
   lua::Vm::AddRegistration(&RegisterGlobalHostLua);
+  lua::Vm::AddRegistration(&RegisterI18nLua);
+  lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
 }
 
 CLI::App* ScriptCommand::Add(CLI::App& app, ScriptOptions& options) {

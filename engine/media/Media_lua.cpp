@@ -1,6 +1,7 @@
 // Exposes audio sources, video clips and video players to scripts.
 #include "engine/media/Media_lua.h"
 
+#include "engine/media/Animator.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoClip.h"
@@ -10,6 +11,36 @@
 namespace engine {
 
 void RegisterMediaLua(lua_State* L) {
+  lua::Class<RuntimeAnimatorController>(L, "Engine.RuntimeAnimatorController").Base<Object>();
+  lua::Class<AnimatorStateInfo>(L, "Engine.AnimatorStateInfo")
+      .Field("shortNameHash", &AnimatorStateInfo::shortNameHash)
+      .Field("length", &AnimatorStateInfo::length)
+      .Field("normalizedTime", &AnimatorStateInfo::normalizedTime)
+      .Field("loop", &AnimatorStateInfo::loop)
+      .Method("IsName", &AnimatorStateInfo::IsName);
+  lua::Class<Animator>(L, "Engine.Animator")
+      .Base<Behaviour>()
+      .Property("runtimeAnimatorController", &Animator::runtimeAnimatorController,
+                &Animator::SetRuntimeAnimatorController)
+      .Property("speed", &Animator::speed, &Animator::SetSpeed)
+      .Method("Play", [](Animator& a, std::string state, std::optional<int> layer,
+                         std::optional<double> t) { a.Play(state, layer.value_or(-1), t.value_or(0)); })
+      .Method("GetCurrentAnimatorStateInfo",
+              [](const Animator& a, std::optional<int> layer) {
+                return a.GetCurrentAnimatorStateInfo(layer.value_or(0));
+              })
+      .Method("HasState",
+              [](const Animator& a, std::optional<int>, std::string state) { return a.hasState(state); })
+      .Method("SetTrigger", &Animator::SetTrigger)
+      .Method("ResetTrigger", &Animator::ResetTrigger)
+      .Method("SetBool", &Animator::SetBool)
+      .Method("GetBool", &Animator::GetBool)
+      .Method("SetInteger", &Animator::SetInteger)
+      .Method("GetInteger", &Animator::GetInteger)
+      .Method("SetFloat", &Animator::SetFloat)
+      .Method("GetFloat", &Animator::GetFloat)
+      .Function("StringToHash", &Animator::StringToHash);
+
   lua::Class<AudioSource>(L, "Engine.AudioSource")
       .Base<Behaviour>()
       .Property("clip", &AudioSource::clip, &AudioSource::SetClip)

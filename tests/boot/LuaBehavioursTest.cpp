@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "binding/Binding_lua.h"
 #include "binding/ContextManager.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
@@ -62,8 +61,7 @@ class LuaViewTest : public UiTest {
       return MyUtils::MySecurity::AesEncrypt(it->second, KEY);
     });
     lua::Vm::AddRegistration(&lua::RegisterEngineLua);
-    lua::Vm::AddRegistration(&RegisterBindingLua);
-    lua::Vm::AddRegistration(&RegisterLuaBehavioursLua);
+    RegisterViewsScriptApi();
     GlobalHost::SetMachineSetup([](lua::Vm& vm) { RegisterGlobalHostLua(vm.State()); });
     GameObject::Create("Main")->AddComponent<GlobalHost>();
     Frame();
@@ -144,19 +142,20 @@ TEST_F(LuaViewTest, TheScriptSeesSelfAndItsInjectionsAndKeepsItsGlobalsToItself)
   Script("Login", R"(
     calls[#calls + 1] = panel.name
     calls[#calls + 1] = self.luaView
+    calls[#calls + 1] = tostring(Host.Engine.UI.Button ~= nil and Host.VideoMng ~= nil and Host.ContextManager ~= nil)
     leaked = true
   )");
   auto first = GameObject::Create("first");
   auto second = GameObject::Create("second");
   View("ui.Login", {{"panel", first}, {"panel", second}});
   Frame();
-  EXPECT_EQ(Calls(), "second, ui.Login") << "the later injection wins; the file name rule drops 'ui.'";
+  EXPECT_EQ(Calls(), "second, ui.Login, true") << "the later injection wins; the file name rule drops 'ui.'";
   EXPECT_TRUE(Lua("return leaked")[0].Type() == LUA_TNIL) << "assignments stay in the environment";
 
   Script("Other", "calls[#calls + 1] = self.name");
   View("Other", {{"self", first}});
   Frame();
-  EXPECT_EQ(Calls(), "second, ui.Login, first") << "an injection named self replaces self";
+  EXPECT_EQ(Calls(), "second, ui.Login, true, first") << "an injection named self replaces self";
 }
 
 TEST_F(LuaViewTest, ScriptFailuresAreLoggedAndLaterCallsGoOn) {

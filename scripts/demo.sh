@@ -12,5 +12,5 @@ cmake --build --preset default -j "$JOBS" --target gameshell shellpack
 OUT=build/demo
 rm -rf "$OUT"
 mkdir -p "$OUT"
-build/default/tools/shellpack/shellpack pack content/demo --version 1.0.0 --out "$OUT/demo.apk"
+build/default/tools/shellpack pack content/demo --version 1.0.0 --out "$OUT/demo.apk"
 build/default/app/gameshell --package "$OUT/demo.apk" --data "$OUT/data" "$@"

@@ -47,7 +47,8 @@ std::string ReadKeyFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   std::string key = text.str();
-  while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' ')) key.pop_back();
+  while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' '))
+    key.pop_back();
   return key;
 }
 
@@ -56,8 +57,10 @@ int Keygen(const std::string& dir) {
   std::filesystem::create_directories(dir);
   std::string secret = (std::filesystem::path(dir) / "patch-signing.key").string();
   MyUtils::WriteFileAtomically(secret, keys.privateKey + "\n");
-  std::filesystem::permissions(secret, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  MyUtils::WriteFileAtomically((std::filesystem::path(dir) / "patch-signing.pub").string(), keys.publicKey + "\n");
+  std::filesystem::permissions(secret,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  MyUtils::WriteFileAtomically((std::filesystem::path(dir) / "patch-signing.pub").string(),
+                               keys.publicKey + "\n");
   fmt::print("wrote {0}/patch-signing.key (keep it secret) and {0}/patch-signing.pub\n", dir);
   fmt::print("set \"patchSigningPublicKey\" to {}\n", keys.publicKey);
   return 0;
@@ -99,8 +102,10 @@ int main(int argc, char** argv) {
   patch->add_option("--out", out, "Patch directory to write")->required();
   patch->add_option("--hash-dir", hashDir, "Store bundles below this folder of word characters (e.g. ab)");
   patch->add_option("--script-key", scriptKey, "Script key, as for pack");
-  patch->add_option("--sign-key-file", signKeyFile,
-                    "Sign patchList.json with this Ed25519 private key (see keygen): writes patchList.json.sig")
+  patch
+      ->add_option(
+          "--sign-key-file", signKeyFile,
+          "Sign patchList.json with this Ed25519 private key (see keygen): writes patchList.json.sig")
       ->check(CLI::ExistingFile);
 
   auto* keygen = app.add_subcommand("keygen", "Make an Ed25519 key pair for signing patch lists");
@@ -135,7 +140,8 @@ int main(int argc, char** argv) {
       auto result = shellpack::WritePatch(installed, next, out, {version, hashDir});
       if (!signKeyFile.empty()) {
         std::string signature = MyUtils::PatchSignature::Sign(result.listFile, ReadKeyFile(signKeyFile));
-        MyUtils::WriteFileAtomically((std::filesystem::path(out) / "patchList.json.sig").string(), signature + "\n");
+        MyUtils::WriteFileAtomically((std::filesystem::path(out) / "patchList.json.sig").string(),
+                                     signature + "\n");
       }
       fmt::print("patch {}: {} changed bundles in {}{}\n", version, result.list.abList->size(), out,
                  signKeyFile.empty() ? "" : " (signed)");

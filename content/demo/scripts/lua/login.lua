@@ -26,10 +26,12 @@ function start()
     return
   end
   sdk.Login("guest", function(user)
-    vm:onLoggedIn(user.userName or user.name or "guest", tostring(user.userId or user.uid or ""))
+    local who = user.IsTourist and "guest" or (user.ServiceProvider or "player")
+    vm:onLoggedIn(who, tostring(user.UID or ""))
     local line = I18n.GetI18nString("login", "已登录：") .. vm.user.name
     show(status, line)
-    Debug.Log("logged in as " .. vm.user.name .. " (" .. vm.user.id .. ")")
+    Debug.Log("logged in as " .. vm.user.name .. " " .. vm.user.id .. " through " ..
+      tostring(user.ServiceProvider))
     finish(0)
   end, function(err)
     Debug.LogError("login failed: " .. tostring(err))

@@ -14,13 +14,14 @@ namespace Trelvo::Platform {
 ChannelRemotePlatform::ChannelRemotePlatform(std::shared_ptr<PlatformChannel> ch) : state(std::make_shared<State>()) {
   SHELL_ASSERT_MAIN_THREAD();
   state->channel = std::move(ch);
+  state->runner = RunOnMainThread::Instance();
   poll = RunOnMainThread::MakeFunc([s = state] { return Poll(*s); });
-  RunOnMainThread::Instance().Add(poll);
+  state->runner->Add(poll);
 }
 
 ChannelRemotePlatform::~ChannelRemotePlatform() {
   state->local.store(nullptr);
-  RunOnMainThread::Instance().Remove(poll);
+  state->runner->Remove(poll);
 }
 
 Cross::ValueString ChannelRemotePlatform::Invoke(int64_t objRef, const std::string& funcName,
@@ -38,7 +39,7 @@ Cross::ValueString ChannelRemotePlatform::Invoke(int64_t objRef, const std::stri
 }
 
 void ChannelRemotePlatform::UnRef(int64_t objRef) {
-  RunOnMainThread::Instance().Add(RunOnMainThread::MakeFunc([keep = state->channel, objRef] {
+  state->runner->Add(RunOnMainThread::MakeFunc([keep = state->channel, objRef] {
     try {
       keep->Unref(objRef);
     } catch (const std::exception& e) {

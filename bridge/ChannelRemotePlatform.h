@@ -55,6 +55,8 @@ class ChannelRemotePlatform : public Cross::Api::IRemotePlatform {
  private:
   struct State {
     std::shared_ptr<PlatformChannel> channel;
+    // Taken on the main thread at construction: releases from other threads queue through it.
+    std::shared_ptr<RunOnMainThread> runner;
     std::atomic<Cross::Api::ILocalPlatform*> local{nullptr};
   };
   // One frame: "consume" until it returns none. Always false: it stays registered for good.

@@ -152,7 +152,9 @@ TEST(ProxyTypeStorageTest, GenericInterfacesFindTheirDefinitionAndCloseTheProxyC
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::MainThread::Adopt(); }
-  RunOnMainThread runner;
+  // A runner of its own, apart from the process's one, so these functions stay here.
+  std::shared_ptr<RunOnMainThread> own = std::make_shared<RunOnMainThread>();
+  RunOnMainThread& runner = *own;
 };
 
 TEST_F(RunnerTest, FunctionsRunUntilTheyReturnTrue) {

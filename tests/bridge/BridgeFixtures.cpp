@@ -7,6 +7,7 @@
 
 #include "bridge/AndroidRemotePlatform.h"
 #include "bridge/jni/JavaVm.h"
+#include "engine/core/Engine.h"
 #include "engine/core/MainThread.h"
 #include "platform/loopback/LoopbackPlatform.h"
 
@@ -55,7 +56,7 @@ std::shared_ptr<TestServiceProxy> TestSide::Service() {
 
 void TestSide::Frame() {
   if (!engine::MainThread::IsCurrent()) engine::MainThread::Adopt();
-  engine::MainThread::PollAndDrain();
+  engine::Engine::RunFrame();
 }
 
 namespace {

@@ -205,7 +205,7 @@ TEST_P(BridgeSidesTest, AProxyReleasedOnAnotherThreadDuringADrainGoesOutNextFram
     });
     return true;
   });
-  Trelvo::Platform::RunOnMainThread::Instance().Add(start);
+  Trelvo::Platform::RunOnMainThread::Instance()->Add(start);
   TestSide::Frame();
   dropper.join();
   EXPECT_TRUE(released->load());

@@ -42,7 +42,8 @@ class MonoSingleton : public engine::Behaviour {
       return;
     }
     _instance = self;
-    if (auto holder = gameObject(); holder && !holder->ParentObject()) engine::SceneManager::DontDestroyOnLoad(holder);
+    if (auto holder = gameObject(); holder && !holder->ParentObject())
+      engine::SceneManager::DontDestroyOnLoad(holder);
   }
 
  protected:
@@ -51,7 +52,8 @@ class MonoSingleton : public engine::Behaviour {
 
  private:
   static std::shared_ptr<T> FindLoaded() {
-    for (const engine::Scene& scene : {engine::SceneManager::GetActiveScene(), engine::SceneManager::DontDestroyOnLoadScene()}) {
+    for (const engine::Scene& scene :
+         {engine::SceneManager::GetActiveScene(), engine::SceneManager::DontDestroyOnLoadScene()}) {
       if (!scene.IsValid()) continue;
       for (const auto& root : scene.GetRootGameObjects()) {
         for (auto& c : root->template GetComponentsInChildren<T>(true))

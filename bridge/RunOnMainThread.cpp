@@ -63,10 +63,13 @@ void RunOnMainThread::Update() {
   s._isConsuming = true;
   std::vector<UpdateFunc> finished;
   auto settle = [&] {
-    for (const auto& f : finished) RemoveFirst(s._updateFuncList, f);
-    for (auto& f : s._addList) s._updateFuncList.push_back(std::move(f));
+    for (const auto& f : finished)
+      RemoveFirst(s._updateFuncList, f);
+    for (auto& f : s._addList)
+      s._updateFuncList.push_back(std::move(f));
     s._addList.clear();
-    for (const auto& f : s._removeList) RemoveFirst(s._updateFuncList, f);
+    for (const auto& f : s._removeList)
+      RemoveFirst(s._updateFuncList, f);
     s._removeList.clear();
     s._isConsuming = false;
   };

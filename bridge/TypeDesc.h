@@ -102,7 +102,8 @@ struct TypeDesc {
 struct MethodEntry {
   std::string name;
   size_t parameterCount = 0;
-  std::function<ValueString(const Value& target, std::span<const ValueString> args, Impl::IConverter&)> invoke;
+  std::function<ValueString(const Value& target, std::span<const ValueString> args, Impl::IConverter&)>
+      invoke;
 };
 
 // The descriptor of T (one per process, built at first use).
@@ -134,8 +135,8 @@ class InvalidCastException : public std::runtime_error {
 
 // Generic definitions of the built-in generic shapes (keys of the converter's tables).
 struct GenericDefinitions {
-  static const TypeDesc& Action(size_t argumentCount);    // actions of 1 to 4 arguments
-  static const TypeDesc& Func(size_t argumentCount);      // functions of 0 to 4 arguments
+  static const TypeDesc& Action(size_t argumentCount);  // actions of 1 to 4 arguments
+  static const TypeDesc& Func(size_t argumentCount);    // functions of 0 to 4 arguments
   static const TypeDesc& List();
   static const TypeDesc& Dictionary();
 };

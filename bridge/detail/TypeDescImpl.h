@@ -77,7 +77,9 @@ template <class T>
 Value DefaultOf() {
   return Value(T{});
 }
-inline Value NoDefault() { return Value(); }
+inline Value NoDefault() {
+  return Value();
+}
 
 // Reads every argument by its declared type; braced initialisation keeps parameter order.
 template <class... A, size_t... I>
@@ -200,7 +202,9 @@ struct Describer<std::shared_ptr<I>> {
     if constexpr (IsGenericInterface<I>::value) {
       d.genericDefinition = &Traits::Definition();
       d.genericArguments = ArgumentsOf(static_cast<typename Traits::Arguments*>(nullptr));
-      d.closeProxy = [](const ProxyClassDesc& open) -> const ProxyClassDesc* { return Traits::CloseProxy(open); };
+      d.closeProxy = [](const ProxyClassDesc& open) -> const ProxyClassDesc* {
+        return Traits::CloseProxy(open);
+      };
     }
     return d;
   }
@@ -239,7 +243,9 @@ TypeDesc Describe() {
     d.cppType = &typeid(T);
     d.makeDefault = &NoDefault;
     d.toJson = [](const Value&) -> Json { return nullptr; };
-    d.fromJson = [](const Json&) -> Value { throw InvalidOperationException("a delegate cannot be read from JSON"); };
+    d.fromJson = [](const Json&) -> Value {
+      throw InvalidOperationException("a delegate cannot be read from JSON");
+    };
   } else if constexpr (IsOptional<T>::value) {
     using Inner = typename T::value_type;
     const TypeDesc& in = TypeOf<Inner>();
@@ -259,8 +265,8 @@ TypeDesc Describe() {
     d.genericDefinition = &GenericDefinitions::List();
     d.genericArguments = {&TypeOf<typename T::value_type>()};
   } else if constexpr (IsStringMap<T>::value) {
-    DescribeDefault<T>(d, "dict<string, " + TypeOf<typename T::mapped_type>().name + ">", TypeKind::Dictionary,
-                       false);
+    DescribeDefault<T>(d, "dict<string, " + TypeOf<typename T::mapped_type>().name + ">",
+                       TypeKind::Dictionary, false);
     d.genericDefinition = &GenericDefinitions::Dictionary();
     d.genericArguments = {&TypeOf<std::string>(), &TypeOf<typename T::mapped_type>()};
   } else if constexpr (IsFunction<T>::value) {
@@ -301,15 +307,19 @@ class MethodList {
   template <class R, class C, class... A>
   MethodList& Add(std::string name, R (C::*method)(A...)) {
     static_assert(std::is_base_of_v<C, I>, "the method must belong to the interface or one of its bases");
-    entries.push_back(MethodEntry{
-        std::move(name), sizeof...(A),
-        [method](const Value& target, std::span<const ValueString> args, Impl::IConverter& conv) -> ValueString {
-          const auto& self = std::any_cast<const std::shared_ptr<I>&>(target);
-          if (!self) throw InvalidOperationException("the host object of this reference is null");
-          return detail::CallDecoded<R, A...>(
-              [&](auto&&... a) -> decltype(auto) { return ((*self).*method)(std::forward<decltype(a)>(a)...); },
-              args, conv);
-        }});
+    entries.push_back(MethodEntry{std::move(name), sizeof...(A),
+                                  [method](const Value& target, std::span<const ValueString> args,
+                                           Impl::IConverter& conv) -> ValueString {
+                                    const auto& self = std::any_cast<const std::shared_ptr<I>&>(target);
+                                    if (!self)
+                                      throw InvalidOperationException(
+                                          "the host object of this reference is null");
+                                    return detail::CallDecoded<R, A...>(
+                                        [&](auto&&... a) -> decltype(auto) {
+                                          return ((*self).*method)(std::forward<decltype(a)>(a)...);
+                                        },
+                                        args, conv);
+                                  }});
     return *this;
   }
   std::vector<MethodEntry> Take() && { return std::move(entries); }

@@ -54,10 +54,13 @@ TEST_P(BridgeStressTest, ConcurrentCallsAndReleasesLeaveNothingBehind) {
     });
   }
   // The main thread keeps framing while the workers call and release.
-  while (running.load() > 0) TestSide::Frame();
-  for (auto& w : workers) w.join();
+  while (running.load() > 0)
+    TestSide::Frame();
+  for (auto& w : workers)
+    w.join();
   // Releases queued by the last drops go out in the following frames; messages already queued too.
-  for (int frame = 0; frame < 1000 && (side.ObjectCount() != platformBefore || side.HostTable().Count() != hostBefore);
+  for (int frame = 0;
+       frame < 1000 && (side.ObjectCount() != platformBefore || side.HostTable().Count() != hostBefore);
        ++frame)
     TestSide::Frame();
 

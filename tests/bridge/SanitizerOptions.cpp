@@ -3,9 +3,13 @@
 // the thread sanitizer cannot see. Reports that start inside libjvm are not ours.
 extern "C" {
 
-const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0"; }
+const char* __asan_default_options() {
+  return "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0";
+}
 
-const char* __tsan_default_options() { return "handle_segv=0:second_deadlock_stack=1"; }
+const char* __tsan_default_options() {
+  return "handle_segv=0:second_deadlock_stack=1";
+}
 
 const char* __tsan_default_suppressions() {
   return "called_from_lib:libjvm.so\n"

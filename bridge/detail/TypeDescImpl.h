@@ -138,6 +138,31 @@ void DescribeDefault(TypeDesc& d, std::string name, TypeKind kind, bool valueTyp
   d.makeDefault = valueType ? &DefaultOf<T> : &NoDefault;
 }
 
+template <class T>
+const std::vector<FieldDesc>* RecordFieldsOf() {
+  static const std::vector<FieldDesc> fields = [] {
+    std::vector<FieldDesc> out;
+    std::apply(
+        [&](const auto&... f) {
+          (
+              [&] {
+                using M = std::decay_t<decltype(std::declval<T&>().*(f.member))>;
+                auto member = f.member;
+                out.push_back(FieldDesc{
+                    f.key, [] { return &TypeOf<M>(); },
+                    [member](const Value& record) { return Value(std::any_cast<const T&>(record).*member); },
+                    [member](Value& record, Value value) {
+                      std::any_cast<T&>(record).*member = FromValue<M>(std::move(value));
+                    }});
+              }(),
+              ...);
+        },
+        services::detail::RecordFields<T>::fields);
+    return out;
+  }();
+  return &fields;
+}
+
 // Errors: written as their class and message; read as the platform's error record.
 template <>
 struct Describer<std::exception_ptr> {
@@ -275,6 +300,7 @@ TypeDesc Describe() {
     d = Describer<T>::Make();
   } else if constexpr (services::detail::IS_RECORD<T>) {
     DescribeDefault<T>(d, DisplayName(typeid(T)), TypeKind::Record, false);
+    d.fields = &RecordFieldsOf<T>;
   } else {
     // Boxed values and anything else the JSON library can write and read.
     DescribeDefault<T>(d, DisplayName(typeid(T)), TypeKind::Other, false);

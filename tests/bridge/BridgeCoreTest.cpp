@@ -6,6 +6,7 @@
 #include "bridge/DefaultLocalPlatform.h"
 #include "bridge/Errors.h"
 #include "bridge/RunOnMainThread.h"
+#include "bridge/TypeMetadataHelper.h"
 #include "engine/core/MainThread.h"
 #include "platform/loopback/LoopbackPlatform.h"
 
@@ -218,6 +219,50 @@ TEST_F(RunnerTest, AThrowingFunctionEndsTheDrainAndTheRestRunNextFrame) {
   EXPECT_EQ(after, 1);
   EXPECT_EQ(finished, 1);  // a function that returned true never runs again
   EXPECT_EQ(runner.Count(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+struct Sample {
+  std::string name;
+  int32_t level = 0;
+};
+
+}  // namespace
+
+namespace services::detail {
+template <>
+struct RecordFields<Sample> {
+  static constexpr auto fields =
+      std::make_tuple(Field(&Sample::name, "name"), Field(&Sample::level, "level"));
+};
+}  // namespace services::detail
+
+namespace {
+
+TEST(TypeMetadataHelperTest, ReadsAndSetsDeclaredFieldsAndFindsMethods) {
+  engine::MainThread::Adopt();
+  auto& helper = Impl::TypeMetadataHelper::Instance();
+  const TypeDesc& type = TypeOf<Sample>();
+  Value record(Sample{"a", 3});
+  const TypeDesc* fieldType = nullptr;
+  EXPECT_EQ(std::any_cast<int32_t>(helper.GetFieldValue(type, record, "level", fieldType)), 3);
+  EXPECT_EQ(fieldType, &TypeOf<int32_t>());
+  helper.SetFieldValue(type, record, "name", [](const TypeDesc& t) {
+    EXPECT_EQ(&t, &TypeOf<std::string>());
+    return Value(std::string("b"));
+  });
+  EXPECT_EQ(std::any_cast<Sample&>(record).name, "b");
+  Api::RefEntry entry;
+  EXPECT_FALSE(helper.TryGetFieldValue(type, record, "missing", entry));
+  EXPECT_EQ(MessageOf([&] { helper.GetFieldValue(type, record, "missing", fieldType); }),
+            "type: " + type.name + ",fieldName: missing");
+  const MethodEntry* method = nullptr;
+  EXPECT_TRUE(helper.TryGetMethod(TypeOf<std::shared_ptr<IListener>>(), "twice", method));
+  EXPECT_FALSE(helper.TryGetMethod(TypeOf<std::shared_ptr<IListener>>(), "thrice", method));
+  EXPECT_EQ(&helper.GetMetadata(type), &helper.GetMetadata(type));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/AndroidRemotePlatform.h"
 #include "bridge/BridgeFixtures.h"
 #include "bridge/Errors.h"
 #include "bridge/RunOnMainThread.h"
@@ -269,5 +270,35 @@ TEST_P(BridgeSidesTest, AnErrorResultBecomesANativeError) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, BridgeSidesTest, ::testing::Values("loopback", "jvm"),
                          [](const auto& info) { return info.param; });
+
+}  // namespace
+
+namespace {
+
+// The older transport reaches the same platform side through the activity object's instance methods.
+TEST(AndroidRemotePlatformOldTest, CallsAndReleasesGoThroughTheActivityObject) {
+  TestSide& jvm = JvmSide();
+  TestSide::Frame();
+  jvm.ClearUnrefs();
+  int64_t id = 0;
+  {
+    auto facade = Trelvo::Platform::AndroidRemotePlatformOld::Create();
+    facade->BaseSettings(TestProxyMaps(), nullptr, nullptr);
+    auto root = facade->GetRemotePresetObject<ITestService>();
+    auto* rootProxy = dynamic_cast<TestServiceProxy*>(root.get());
+    auto context = std::static_pointer_cast<Export::CrossFacadeFactory::DelegateCrossFacade>(facade)->Context();
+    auto service = std::dynamic_pointer_cast<TestServiceProxy>(
+        Impl::NativeInvocationHandler::Invoke<std::shared_ptr<ITestService>, std::string, std::string>(
+            context.get(), rootProxy->_ref, "findService", "TestService", ""));
+    ASSERT_NE(service, nullptr);
+    id = service->_ref;
+    EXPECT_EQ(service->Join("old", 1, "way"), R"("old"|1|"way")");
+    service.reset();
+    root.reset();
+    TestSide::Frame();
+  }
+  auto unrefs = jvm.Unrefs();
+  EXPECT_NE(std::find(unrefs.begin(), unrefs.end(), id), unrefs.end());
+}
 
 }  // namespace

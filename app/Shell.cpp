@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/PackageFiles.h"
+#include "app/ScriptCommand.h"
 #include "assets/AssetManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -98,6 +99,7 @@ bool Shell::Boot(const ShellOptions& options) {
   engine::Application::SetTargetFrameRate(engine::Settings::GetInt("targetFrameRate", -1));
   // Scenes and the assets their documents name come from the package's bundles.
   MyUtils::AssetManager::InstallEngineHooks();
+  RegisterScriptApi();
   return true;
 }
 

@@ -1,6 +1,7 @@
 // gameshell: runs a game package headless. See `gameshell --help`.
 #include <CLI/CLI.hpp>
 
+#include "app/ScriptCommand.h"
 #include "app/Shell.h"
 
 int main(int argc, char** argv) {
@@ -8,7 +9,10 @@ int main(int argc, char** argv) {
   gameshell::ShellOptions options;
   gameshell::Shell::AddCommonOptions(cli, options);
   gameshell::Shell::AddRunOptions(cli, options);
+  gameshell::ScriptOptions scriptOptions;
+  CLI::App* script = gameshell::ScriptCommand::Add(cli, scriptOptions);
   CLI11_PARSE(cli, argc, argv);
+  if (script->parsed()) return gameshell::ScriptCommand::Run(scriptOptions);
   gameshell::Shell shell;
   return shell.Run(options);
 }

@@ -183,8 +183,16 @@ std::optional<std::string> AssetManager::getHotAbHash(const std::string& abName)
   return std::nullopt;
 }
 
+namespace {
+
+std::string BundleNameOf(const std::string& value, bool fileAb) {
+  return fileAb ? WithBundleExtension(value) : DirectoryPart(value) + ".ab";
+}
+
+}  // namespace
+
 std::pair<std::string, std::string> AssetManager::GetAbPathAndName(const std::string& value, bool fileAb) {
-  std::string bundleName = fileAb ? WithBundleExtension(value) : DirectoryPart(value) + ".ab";
+  std::string bundleName = BundleNameOf(value, fileAb);
   std::optional<std::string> hash = getHotAbHash(bundleName);
   if (!hash) return {GetStreamingAssetsPath() + bundleName, std::move(bundleName)};
   // The Hash comes from a downloaded list: it must name a file inside the patch folder.
@@ -219,6 +227,11 @@ std::optional<std::pair<std::shared_ptr<engine::AssetBundle>, std::string>> Asse
   if (!value) return std::nullopt;
   const std::string lower = AsciiLower(*value);
   std::string assetName = FileNameWithoutExtension(lower);
+  // An opened bundle is one table look-up away; the file path only matters the first time.
+  const State& s = S();
+  if (auto it = s.bundles.find(BundleNameOf(lower, fileAb)); it != s.bundles.end()) {
+    return std::make_pair(it->second, std::move(assetName));
+  }
   auto [path, bundleName] = GetAbPathAndName(lower, fileAb);
   std::shared_ptr<engine::AssetBundle> bundle = LoadAb(path, bundleName, false);
   return std::make_pair(std::move(bundle), std::move(assetName));

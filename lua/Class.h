@@ -54,6 +54,10 @@ class Class {
       meta_.destroyValue = [](void* p) { static_cast<T*>(p)->~T(); };
     }
     if constexpr (std::equality_comparable<T>) meta_.equals = &detail::EqualValues<T>;
+    if constexpr (std::is_trivially_destructible_v<T> && std::is_copy_constructible_v<T> &&
+                  !std::is_base_of_v<engine::Object, T>) {
+      meta_.trivialValue = true;
+    }
     detail::RegisterMeta(meta_);
     detail::EnsureClass(L_, meta_, scriptName);
   }
@@ -61,6 +65,7 @@ class Class {
   // Objects of T are shared by reference even though T can be copied.
   Class& ByReference() {
     meta_.byValue = false;
+    meta_.trivialValue = false;
     return *this;
   }
 
@@ -106,7 +111,7 @@ class Class {
   // A data member read and written as obj.<name>.
   template <typename M>
   Class& Field(const char* name, M T::*member) {
-    detail::PushAccessor(L_, Qualified(name), [member](const T& self) -> const M& { return self.*member; });
+    detail::NewFunctionUserdata<detail::FieldGetter<T, M>>(L_, Qualified(name), member);
     detail::SetInTable(L_, &meta_.indexKey, name);
     detail::PushAccessor(L_, Qualified(name),
                          [member](T& self, M value) { self.*member = std::move(value); });

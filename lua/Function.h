@@ -23,6 +23,11 @@ class FunctionBase {
   virtual ~FunctionBase() = default;
   // Runs the call on L's stack; returns the number of results; may throw.
   virtual int Invoke(lua_State* L) = 0;
+  // The same, for an accessor whose receiver (stack slot 1) is already known to be `self`.
+  virtual int InvokeOnSelf(lua_State* L, Box* self) {
+    (void)self;
+    return Invoke(L);
+  }
   const std::string& name() const { return name_; }
 
  private:
@@ -31,6 +36,7 @@ class FunctionBase {
 
 // Calls `fn`, turning any host exception into a Lua error raised after the catch block.
 int SafeInvoke(lua_State* L, FunctionBase* fn);
+int SafeInvokeOnSelf(lua_State* L, FunctionBase* fn, Box* self);
 
 // The lua_CFunction of every bound callable; upvalue 1 is the FunctionBase userdata.
 int Trampoline(lua_State* L);
@@ -146,8 +152,11 @@ int CallWithArgs(lua_State* L, const std::string& name, int first, Call&& call, 
   const std::array<int, sizeof...(P)> slots = StackSlots<P...>(first);
   (void)slots;
   std::tuple<Holder<P>...> holders{Holder<P>(L, slots[I], name, first)...};
-  int results = ResultCount<R>::value + CountReturned<P...>();
-  if (!lua_checkstack(L, results + 8)) throw std::runtime_error("Lua stack overflow in " + name);
+  constexpr int results = ResultCount<R>::value + CountReturned<P...>();
+  // The trampoline reserved room for the usual few results.
+  if constexpr (results > 8) {
+    if (!lua_checkstack(L, results + 8)) throw std::runtime_error("Lua stack overflow in " + name);
+  }
   if constexpr (std::is_void_v<R>) {
     call(std::get<I>(holders).Pass()...);
   } else {
@@ -240,6 +249,30 @@ class BoundFunction final : public FunctionBase {
 
  private:
   F fn_;
+};
+
+// The getter of a data member: the hottest accessor, so it skips the general call machinery.
+template <typename T, typename M>
+class FieldGetter final : public FunctionBase {
+ public:
+  using Callable = M T::*;
+  FieldGetter(std::string name, M T::*member) : FunctionBase(std::move(name)), member_(member) {}
+  int Invoke(lua_State* L) override {
+    const T* self = CheckSelf<const T>(L, name());
+    PushResultValue(L, self->*member_);
+    return 1;
+  }
+  int InvokeOnSelf(lua_State* L, Box* box) override {
+    const ClassMeta* target = &MetaOf<T>();
+    const void* object = box->meta == target ? box->ptr : CastTo(box, target);
+    if (object == nullptr) return Invoke(L);
+    if (box->object != nullptr && box->object->IsDestroyed()) ThrowDestroyed(box);
+    PushResultValue(L, static_cast<const T*>(object)->*member_);
+    return 1;
+  }
+
+ private:
+  M T::*member_;
 };
 
 int CollectFunction(lua_State* L);

@@ -76,6 +76,10 @@ void Updater::Transfer(engine::Fields& f) {
 }
 
 void Updater::Start() {
+  // A scene may leave the server, area and version to the package's settings (or --set).
+  if (rawUrl.empty()) rawUrl = engine::Settings::Get("patchServer");
+  if (areaId.empty()) areaId = engine::Settings::Get("area");
+  if (version.empty()) version = engine::Settings::Get("packageVersion");
   url = fmt::format("{0}/patch/area_{1}/{2}/{3}", rawUrl, areaId, version, "android");
   path = engine::Application::persistentDataPath() + "/patch";
   ReadStoredList();

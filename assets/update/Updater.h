@@ -49,7 +49,8 @@ class Updater : public engine::Behaviour {
     MainScene
   };
 
-  // Wired in the scene.
+  // Wired in the scene; empty ones are taken from the settings "patchServer", "area" and
+  // "packageVersion" at start.
   std::string rawUrl;
   std::string areaId;
   std::string version;

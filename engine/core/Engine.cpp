@@ -131,16 +131,21 @@ void RegisterBehaviour(const std::shared_ptr<Behaviour>& behaviour) {
 
 void StepRoutine(RoutineState& r) {
   World& w = TheWorld();
+  if (r.handle->isDone()) return;
   r.wait.reset();
-  while (!r.stack.empty()) {
+  while (!r.stack.empty() && !r.handle->isDone()) {
     std::optional<WaitInstruction> next;
+    // Held here so a routine that stops itself (or destroys its own object) is freed only once it
+    // has suspended, never while it runs.
+    std::shared_ptr<RoutineStep> running = r.stack.back();
     try {
-      next = r.stack.back()->MoveNext();
+      next = running->MoveNext();
     } catch (const std::exception& e) {
       Debug::LogException(fmt::format("routine: {}", e.what()));
       r.Finish();
       return;
     }
+    if (r.handle->isDone()) return;  // stopped during its own step
     if (!next) {
       r.stack.pop_back();  // a nested routine ended: its parent goes on at once
       continue;

@@ -2,6 +2,7 @@
 #include "engine/media/MediaComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/media/Animator.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoPlayer.h"
 
@@ -10,6 +11,7 @@ namespace engine {
 void RegisterMediaComponents() {
   ComponentRegistry::Register<AudioSource>("AudioSource");
   ComponentRegistry::Register<VideoPlayer>("VideoPlayer");
+  ComponentRegistry::Register<Animator>("Animator");
 }
 
 }  // namespace engine

@@ -84,10 +84,26 @@ int BoxToString(lua_State* L) {
 
 // Instance members: methods are functions in the index table; fields and properties are accessor
 // userdata that run at once. Upvalue 1 is the index table.
+// Upvalues 2 and 3 are the type's metatables: a receiver carrying one of them is known to be a Box
+// of this type, so accessors can skip checking it again.
+struct OwnMetatables {
+  const void* full;
+  const void* plain;
+};
+
 int InstanceIndex(lua_State* L) {
   lua_pushvalue(L, 2);
-  if (lua_gettable(L, lua_upvalueindex(1)) == LUA_TUSERDATA) return SafeInvoke(L, AccessorAt(L, -1));
-  return 1;
+  if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TUSERDATA) return 1;
+  FunctionBase* accessor = AccessorAt(L, -1);
+  // Values left above the arguments do no harm: the accessor's result is the top one returned.
+  if (lua_getmetatable(L, 1)) {
+    const void* mt = lua_topointer(L, -1);
+    const auto* own = static_cast<const OwnMetatables*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (mt == own->full || mt == own->plain) {
+      return SafeInvokeOnSelf(L, accessor, static_cast<Box*>(lua_touserdata(L, 1)));
+    }
+  }
+  return SafeInvoke(L, accessor);
 }
 
 // Upvalue 1: setters table; upvalue 2: the type's script name.
@@ -137,6 +153,27 @@ int CallConstructor(lua_State* L) {
 }
 
 const char CLASS_NAMES = 0;
+
+// Rebuilds the finaliser-free copy of a value type's metatable after the full one changed.
+void SyncPlainMetatable(lua_State* L, const ClassMeta& meta) {
+  if (!meta.trivialValue) return;
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &meta);
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &meta.plainKey) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &meta.plainKey);
+  }
+  lua_pushnil(L);
+  while (lua_next(L, -3) != 0) {
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, -4);
+  }
+  lua_pushnil(L);
+  lua_setfield(L, -2, "__gc");
+  lua_pop(L, 2);
+}
 
 void NewTableAt(lua_State* L, const void* key) {
   lua_newtable(L);
@@ -225,6 +262,22 @@ int MessageHandler(lua_State* L) {
   return 1;
 }
 
+int SafeInvokeOnSelf(lua_State* L, FunctionBase* fn, Box* self) {
+  {
+    try {
+      return fn->InvokeOnSelf(L, self);
+    } catch (const std::exception& e) {
+      lua_pushstring(L, e.what());
+    } catch (...) {
+      lua_pushliteral(L, "unknown host exception");
+    }
+  }
+  luaL_where(L, 1);
+  lua_insert(L, -2);
+  lua_concat(L, 2);
+  return lua_error(L);
+}
+
 int SafeInvoke(lua_State* L, FunctionBase* fn) {
   {
     try {
@@ -304,6 +357,7 @@ void EnsureClass(lua_State* L, ClassMeta& meta, const std::string& scriptName) {
   lua_pushboolean(L, 1);
   lua_rawsetp(L, -2, &BOX_MARKER);
   lua_pop(L, 3);
+  SyncPlainMetatable(L, meta);
 
   NewTableAt(L, &meta.classKey);      // class
   NewTableAt(L, &meta.staticGetKey);  // class getters
@@ -365,9 +419,16 @@ void UseAccessorIndex(lua_State* L, ClassMeta& meta) {
   meta.hasAccessors = true;
   lua_rawgetp(L, LUA_REGISTRYINDEX, &meta);
   lua_rawgetp(L, LUA_REGISTRYINDEX, &meta.indexKey);
-  lua_pushcclosure(L, &InstanceIndex, 1);
+  // The metatables live as long as the machine (the registry holds them), so their addresses do.
+  auto* own = static_cast<OwnMetatables*>(lua_newuserdatauv(L, sizeof(OwnMetatables), 0));
+  own->full = lua_topointer(L, -3);
+  own->plain = own->full;
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &meta.plainKey) == LUA_TTABLE) own->plain = lua_topointer(L, -1);
+  lua_pop(L, 1);
+  lua_pushcclosure(L, &InstanceIndex, 2);
   lua_setfield(L, -2, "__index");
   lua_pop(L, 1);
+  SyncPlainMetatable(L, meta);
 }
 
 void SetMetamethod(lua_State* L, const ClassMeta& meta, const char* name) {
@@ -375,6 +436,7 @@ void SetMetamethod(lua_State* L, const ClassMeta& meta, const char* name) {
   lua_insert(L, -2);
   lua_setfield(L, -2, name);
   lua_pop(L, 1);
+  SyncPlainMetatable(L, meta);
 }
 
 void SetAtPath(lua_State* L, const std::string& path) {

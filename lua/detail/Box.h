@@ -36,13 +36,16 @@ struct ClassMeta {
   bool byValue = false;       // pushed by copy (vectors, colours) rather than by reference
   bool isObject = false;      // derives from engine::Object: checked for destroyed on every access
   bool hasAccessors = false;  // fields or properties somewhere in the chain: __index is a C function
+  // Script-made copies of a trivially destructible value type need no finaliser: they get a second
+  // metatable without __gc, which keeps the collector's work at what a plain userdata costs.
+  bool trivialValue = false;
   void (*destroyValue)(void*) = nullptr;
   void* (*fromObject)(engine::Object*) = nullptr;      // dynamic_cast from the engine base
   bool (*equals)(const void*, const void*) = nullptr;  // value equality, when the type has one
   std::string (*toString)(const void*) = nullptr;
   // Addresses that key this type's tables in every machine's registry (the metatable is keyed by
   // the ClassMeta itself).
-  char indexKey = 0, settersKey = 0, classKey = 0, staticGetKey = 0, staticSetKey = 0;
+  char indexKey = 0, settersKey = 0, classKey = 0, staticGetKey = 0, staticSetKey = 0, plainKey = 0;
 };
 
 template <typename T>
@@ -115,8 +118,14 @@ T* CheckObject(lua_State* L, int idx, bool allowNil) {
   const ClassMeta* want = &MetaOf<T>();
   void* p = lua_touserdata(L, idx);
   if (p != nullptr && lua_getmetatable(L, idx)) {
-    lua_rawgetp(L, LUA_REGISTRYINDEX, want);
+    // Value types are mostly script-made copies: their finaliser-free metatable is tried first.
+    lua_rawgetp(L, LUA_REGISTRYINDEX, want->trivialValue ? static_cast<const void*>(&want->plainKey) : want);
     bool exact = lua_rawequal(L, -1, -2);
+    if (!exact && want->trivialValue) {
+      lua_pop(L, 1);
+      lua_rawgetp(L, LUA_REGISTRYINDEX, want);
+      exact = lua_rawequal(L, -1, -2);
+    }
     lua_pop(L, 2);
     Box* box = exact ? static_cast<Box*>(p) : ToBox(L, idx);
     if (box != nullptr) {
@@ -136,7 +145,14 @@ T* CheckObject(lua_State* L, int idx, bool allowNil) {
 template <typename T>
 void PushValue(lua_State* L, T value) {
   const ClassMeta* meta = &MetaOf<T>();
-  PushMetatableOrThrow(L, meta, typeid(T));
+  if (meta->trivialValue) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &meta->plainKey) != LUA_TTABLE) {
+      lua_pop(L, 1);
+      PushMetatableOrThrow(L, meta, typeid(T));
+    }
+  } else {
+    PushMetatableOrThrow(L, meta, typeid(T));
+  }
   size_t offset = ValueOffset(alignof(T));
   void* mem = lua_newuserdatauv(L, offset + sizeof(T), 0);
   Box* box = new (mem) Box{meta, nullptr, nullptr, {}, true};

@@ -248,14 +248,38 @@ TEST_F(AssetManagerTest, OpensEachBundleOfADependencyCycleOnceAndNamesTheCycle) 
 }
 
 TEST_F(AssetManagerTest, FollowsThePatchListsDependenciesWhenAskedForThem) {
+  // The package manifest knows no dependencies; the patch list says a needs b, which needs c.
+  WriteManifest({{"a.ab", {}}, {"b.ab", {}}, {"c.ab", {}}});
+  const std::string a = WritePatched("a.ab", {{"x", "a"}});
+  const std::string b = WritePatched("b.ab", {{"x", "b"}});
+  WritePackaged("c.ab", {{"x", "c"}});
   AssetManager::SetPatch(
-      std::make_shared<Patch>("1.1", std::vector<ABObj>{ABObj("a.ab", "h", std::vector<std::string>{"b.ab"}),
-                                                        ABObj("b.ab", "h", std::nullopt)}));
+      std::make_shared<Patch>("1.1", std::vector<ABObj>{ABObj("a.ab", a, std::vector<std::string>{"b.ab"}),
+                                                        ABObj("b.ab", b, std::vector<std::string>{"c.ab"})}));
   EXPECT_EQ(AssetManager::GetAbDependencies("a.ab", true), std::vector<std::string>{"b.ab"});
-  EXPECT_TRUE(AssetManager::GetAbDependencies("b.ab", true).empty());
-  EXPECT_TRUE(AssetManager::GetAbDependencies("z.ab", true).empty());
-  EXPECT_EQ(AssetManager::getHotAbHash("a.ab"), "h");
+  EXPECT_TRUE(AssetManager::GetAbDependencies("c.ab", true).empty());
+  EXPECT_TRUE(AssetManager::GetAbDependencies("a.ab", false).empty());
+  EXPECT_EQ(AssetManager::getHotAbHash("a.ab"), a);
   EXPECT_EQ(AssetManager::getHotAbHash("A.ab"), std::nullopt);
+
+  const auto [path, bundleName] = AssetManager::GetAbPathAndName("a.ab", true);
+  EXPECT_EQ(path, AssetManager::GetPatchPath() + a);
+  ASSERT_NE(AssetManager::LoadAb(path, bundleName, true), nullptr);
+  EXPECT_EQ(AssetManager::openOrder(), (std::vector<std::string>{"c.ab", "b.ab", "a.ab"}));
+}
+
+TEST_F(AssetManagerTest, ReloadsADestroyedManifestAndOpensBundlesWithoutOne) {
+  WritePackaged("ui.ab", {{"a", "text"}});
+  // No manifest in the package: the bundle still opens, without dependencies, and the problem is logged.
+  EXPECT_EQ(Text(AssetManager::LoadText("ui/a.txt")), "text");
+  EXPECT_TRUE(LoggedErrorContaining("AssetBundles"));
+  WriteManifest({{"ui.ab", {}}});
+  const auto first = AssetManager::GetManifest();
+  ASSERT_NE(first, nullptr);
+  engine::ObjectLifetime::MarkDestroyed(*first);
+  const auto second = AssetManager::GetManifest();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
 }
 
 TEST_F(AssetManagerTest, RecordsAFailedBundleAsAbsentAndNeverRetriesIt) {

@@ -222,7 +222,8 @@ TEST_F(GlobalHostTest, PointerAndScreenPointsConvertThroughTheMainCamera) {
 class GlobalHostAssetTest : public GlobalHostTest {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() / "global-host-assets";
+    root = std::filesystem::temp_directory_path() /
+           ("global-host-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "package" / "assets" / "scripts");
     std::filesystem::create_directories(root / "data");

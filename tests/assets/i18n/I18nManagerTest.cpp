@@ -1,5 +1,7 @@
 // Translations looked up by source text over a real folder package holding scripts/lua.ab.
 #include "assets/i18n/I18nManager.h"
+#include "assets/i18n/I18nManager_lua.h"
+#include "lua/Binding.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,34 @@ TEST(FontManager, GivesTheOneFontForEveryCodeKnownOrNot) {
   EXPECT_THROW(MyUtils::FontManager::InitFonts(), std::invalid_argument);
   EXPECT_EQ(MyUtils::FontManager::Instance(), MyUtils::FontManager::Instance());
   MyUtils::FontManager::ResetForTests();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(I18nManagerTest, ScriptsLookUpAndExtendTablesThroughTheSameCache) {
+  lua::Vm vm;
+  RegisterI18nLua(vm.State());
+  GlobalHost::Lang = "EN";
+  auto results = vm.DoString(R"(
+    local t = Host.I18nManager.GetFileContent("login")
+    local values = Host.I18nManager.GetI18nValues("login", t, "新的")
+    return Host.I18nManager.GetI18nString("login", "登录"), #values, t:Has("新的"),
+           Host.MyUtils.FontManager.GetFontByLang("XX")
+  )");
+  lua_State* L = vm.State();
+  auto text = [&](size_t i) {
+    results.at(i).Push(L);
+    std::string v = luaL_tolstring(L, -1, nullptr);
+    lua_pop(L, 2);
+    return v;
+  };
+  EXPECT_EQ(text(0), "Login");
+  EXPECT_EQ(text(1), "1");
+  EXPECT_EQ(text(2), "true");
+  EXPECT_EQ(text(3), "FZY4K--GBK1-0");
+  EXPECT_TRUE(I18nManager::GetFileContent("login").contains("新的"));
 }
 
 }  // namespace

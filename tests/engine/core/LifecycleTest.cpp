@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MainThread.h"
 
 namespace {
 
@@ -190,6 +191,30 @@ TEST_F(Lifecycle, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
   a->onUpdate = [] { throw std::runtime_error("boom"); };
   Frame();
   EXPECT_NE(std::find(journal.begin(), journal.end(), "b.Update"), journal.end());
+}
+
+TEST_F(Lifecycle, HooksRunAtTheirPhasesOfTheFrame) {
+  auto r = Make("r");
+  using engine::Engine;
+  using engine::FramePhase;
+  int once = 0;
+  int onceId = 0;
+  Engine::AddHook(FramePhase::Render, [&] { journal.push_back("render"); });
+  Engine::AddHook(FramePhase::PostGUI, [&] { journal.push_back("postgui"); });
+  Engine::AddHook(FramePhase::PreGUI, [&] { journal.push_back("pregui"); });
+  Engine::AddHook(FramePhase::Layout, [&] { journal.push_back("layout"); });
+  Engine::AddHook(FramePhase::Input, [&] { journal.push_back("input"); });
+  engine::MainThread::Post([&] { journal.push_back("queue"); });
+  onceId = Engine::AddHook(FramePhase::Input, [&] {
+    ++once;
+    Engine::RemoveHook(onceId);
+  });
+  Frame();
+  EXPECT_EQ(journal, (Journal{"input", "queue", "r.Start", "r.Update", "r.LateUpdate", "layout", "pregui",
+                              "r.OnGUI", "postgui", "render"}));
+  Frame();
+  EXPECT_EQ(once, 1);
+  EXPECT_FALSE(engine::Engine::InFrame());
 }
 
 }  // namespace

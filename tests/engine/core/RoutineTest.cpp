@@ -201,6 +201,40 @@ TEST_F(Routines, AnExceptionEndsOnlyThatRoutine) {
   EXPECT_EQ(count, 2);
 }
 
+Routine DestroysItsOwnObject(std::shared_ptr<GameObject> self, int& after) {
+  co_await engine::WaitFrame{};
+  GameObject::Destroy(self);
+  ++after;  // still running on a live frame after its owner is gone
+  co_await engine::WaitFrame{};
+  ++after;
+}
+
+Routine StopsItself(Host& host, std::shared_ptr<engine::Coroutine>& self, int& after) {
+  co_await engine::WaitFrame{};
+  host.StopCoroutine(self);
+  ++after;
+  co_await engine::WaitFrame{};
+  ++after;
+}
+
+TEST_F(Routines, ARoutineMayStopItselfOrDestroyItsOwnObject) {
+  int stopped = 0;
+  std::shared_ptr<engine::Coroutine> self;
+  self = host->StartCoroutine(StopsItself(*host, self, stopped));
+  Frame();
+  Frame();
+  EXPECT_EQ(stopped, 1);
+  EXPECT_TRUE(self->isDone());
+
+  int destroyed = 0;
+  auto handle = host->StartCoroutine(DestroysItsOwnObject(go, destroyed));
+  Frame();
+  Frame();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_TRUE(handle->isDone());
+  EXPECT_TRUE(engine::IsNull(go));
+}
+
 TEST_F(Routines, InvokeAndInvokeRepeatingCallByNameOnGameTime) {
   host->Invoke("Tick", 1.0);
   EXPECT_TRUE(host->IsInvoking("Tick"));

@@ -1,0 +1,161 @@
+#include "app/ScriptCommand.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "assets/AssetManager_lua.h"
+#include "assets/i18n/I18nManager_lua.h"
+#include "assets/update/Updater.h"
+#include "boot/GlobalHost.h"
+#include "boot/GlobalHost_lua.h"
+#include "boot/LoadingScreens.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Settings.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+#include "lua/Error.h"
+#include "lua/Pending.h"
+#include "lua/Vm.h"
+#include "lua/engine/Engine_lua.h"
+#include "widgets/ColorManager_lua.h"
+
+namespace gameshell {
+namespace {
+
+constexpr int EXIT_SCRIPT_ERROR = 1;
+constexpr int EXIT_TIMEOUT = 124;
+constexpr int DEFAULT_FRAME_RATE = 60;
+
+// Without a package the script still gets the settings overrides and the data folder.
+bool BootWithoutPackage(const ShellOptions& options) {
+  engine::MainThread::Adopt();
+  engine::Debug::SetTerminalQuiet(options.quiet);
+  for (const auto& kv : options.settings) {
+    auto eq = kv.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      engine::Debug::LogErrorf("gameshell: --set '{}' is not of the form KEY=VALUE", kv);
+      return false;
+    }
+    engine::Settings::Set(kv.substr(0, eq), kv.substr(eq + 1));
+  }
+  if (!options.data.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.data, ec);
+    if (ec) {
+      engine::Debug::LogErrorf("gameshell: cannot create the data folder '{}': {}", options.data,
+                               ec.message());
+      return false;
+    }
+    engine::Application::SetPersistentDataPath(std::filesystem::absolute(options.data).string());
+  }
+  return true;
+}
+
+// Whether the script still waits for something the frame loop will deliver.
+bool ScriptPending(const std::shared_ptr<GlobalHost>& host) {
+  return lua::Pending::Active() > 0 || engine::MainThread::Pending() > 0 ||
+         (host && !host->IsDestroyed() && host->IsInvoking());
+}
+
+}  // namespace
+
+void RegisterScriptApi() {
+  GlobalHost::RegisterType();
+  engine::RegisterUiComponents();
+  engine::RegisterTextComponents();
+  MyUtils::Updater::Register();
+  RegisterLoadingScreens();
+  // Engine types first: the others derive from them.
+  lua::Vm::AddRegistration(&lua::RegisterEngineLua);
+  lua::Vm::AddRegistration(&MyUtils::RegisterAssetManagerLua);
+  lua::Vm::AddRegistration(&RegisterGlobalHostLua);
+  lua::Vm::AddRegistration(&RegisterI18nLua);
+  lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
+}
+
+CLI::App* ScriptCommand::Add(CLI::App& app, ScriptOptions& options) {
+  CLI::App* script = app.add_subcommand(
+      "script",
+      "Runs a Lua file in the host's Lua machine with the whole script API, then keeps the frame loop "
+      "running while it waits for routines, callbacks or timers (see docs/gameshell-script.md)");
+  script->add_option("file", options.file, "the Lua file to run")->required()->check(CLI::ExistingFile);
+  script->add_option("--timeout", options.timeout, "seconds to wait for the script before failing")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  Shell::AddCommonOptions(*script, options.shell);
+  return script;
+}
+
+int ScriptCommand::Run(const ScriptOptions& options) {
+  Shell shell;
+  if (options.shell.package.empty() ? !BootWithoutPackage(options.shell) : !shell.Boot(options.shell)) {
+    return EXIT_SCRIPT_ERROR;
+  }
+  RegisterScriptApi();
+
+  // A failure inside a routine or a host callback is logged as an exception: it fails the script.
+  bool failed = false;
+  auto previous = engine::Debug::SetLogCallback(
+      [&failed](const std::string& message, const std::string& stack, engine::LogType type) {
+        (void)message;
+        (void)stack;
+        if (type == engine::LogType::Exception) failed = true;
+      });
+
+  // The script runs in the global host's machine, as game scripts do.
+  auto main = engine::GameObject::Create("Main");
+  auto host = main->AddComponent<GlobalHost>();
+  engine::Engine::RunFrame();
+
+  int code = 0;
+  try {
+    GlobalHost::luaEnv()->DoFile(options.file);
+  } catch (const lua::Error& e) {
+    std::fprintf(stderr, "gameshell script: %s\n", e.what());
+    code = EXIT_SCRIPT_ERROR;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(options.timeout));
+  auto next = Clock::now();
+  while (code == 0) {
+    if (auto quit = engine::Application::quitRequested()) {
+      code = *quit;
+      break;
+    }
+    if (failed) {
+      std::fprintf(stderr, "gameshell script: %s failed; the error is in the log above\n",
+                   options.file.c_str());
+      code = EXIT_SCRIPT_ERROR;
+      break;
+    }
+    if (!ScriptPending(host)) break;
+    if (Clock::now() >= deadline) {
+      std::fprintf(stderr,
+                   "gameshell script: %s still waits for routines, callbacks or timers after %g s; "
+                   "quit with Host.Engine.Application.Quit(code) or raise --timeout\n",
+                   options.file.c_str(), options.timeout);
+      code = EXIT_TIMEOUT;
+      break;
+    }
+    engine::Engine::RunFrame();
+    int fps = engine::Application::targetFrameRate();
+    if (fps <= 0) fps = DEFAULT_FRAME_RATE;
+    next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    if (auto now = Clock::now(); next < now) next = now;
+    std::this_thread::sleep_until(next);
+  }
+  if (code == 0 && failed) code = EXIT_SCRIPT_ERROR;
+  engine::Debug::SetLogCallback(previous);
+  shell.Shutdown();
+  return code;
+}
+
+}  // namespace gameshell

@@ -1,0 +1,32 @@
+// `gameshell script FILE.lua`: runs a Lua file in the host's machine with the whole script API, then
+// keeps the frame loop going while the script still waits for something (routines, queued callbacks,
+// timers, requests in flight), until it quits or the time-out passes. See docs/gameshell-script.md.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "app/Shell.h"
+
+namespace gameshell {
+
+// Makes every subsystem's script bindings part of each Lua machine, and the `_G` component known to
+// scenes. Called by every way of booting the shell.
+void RegisterScriptApi();
+
+struct ScriptOptions {
+  ShellOptions shell;
+  std::string file;
+  double timeout = 30;
+};
+
+class ScriptCommand {
+ public:
+  // Adds the `script` subcommand to `app`; its options go to `options`.
+  static CLI::App* Add(CLI::App& app, ScriptOptions& options);
+  // Runs the script; the process exit status.
+  static int Run(const ScriptOptions& options);
+};
+
+}  // namespace gameshell

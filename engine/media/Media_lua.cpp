@@ -1,0 +1,93 @@
+// Exposes audio sources, video clips and video players to scripts.
+#include "engine/media/Media_lua.h"
+
+#include "engine/media/Animator.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/VideoClip.h"
+#include "engine/media/VideoPlayer.h"
+#include "lua/Binding.h"
+
+namespace engine {
+
+void RegisterMediaLua(lua_State* L) {
+  lua::Class<RuntimeAnimatorController>(L, "Engine.RuntimeAnimatorController").Base<Object>();
+  lua::Class<AnimatorStateInfo>(L, "Engine.AnimatorStateInfo")
+      .Field("shortNameHash", &AnimatorStateInfo::shortNameHash)
+      .Field("length", &AnimatorStateInfo::length)
+      .Field("normalizedTime", &AnimatorStateInfo::normalizedTime)
+      .Field("loop", &AnimatorStateInfo::loop)
+      .Method("IsName", &AnimatorStateInfo::IsName);
+  lua::Class<Animator>(L, "Engine.Animator")
+      .Base<Behaviour>()
+      .Property("runtimeAnimatorController", &Animator::runtimeAnimatorController,
+                &Animator::SetRuntimeAnimatorController)
+      .Property("speed", &Animator::speed, &Animator::SetSpeed)
+      .Method("Play", [](Animator& a, std::string state, std::optional<int> layer,
+                         std::optional<double> t) { a.Play(state, layer.value_or(-1), t.value_or(0)); })
+      .Method("GetCurrentAnimatorStateInfo",
+              [](const Animator& a, std::optional<int> layer) {
+                return a.GetCurrentAnimatorStateInfo(layer.value_or(0));
+              })
+      .Method("HasState",
+              [](const Animator& a, std::optional<int>, std::string state) { return a.hasState(state); })
+      .Method("SetTrigger", &Animator::SetTrigger)
+      .Method("ResetTrigger", &Animator::ResetTrigger)
+      .Method("SetBool", &Animator::SetBool)
+      .Method("GetBool", &Animator::GetBool)
+      .Method("SetInteger", &Animator::SetInteger)
+      .Method("GetInteger", &Animator::GetInteger)
+      .Method("SetFloat", &Animator::SetFloat)
+      .Method("GetFloat", &Animator::GetFloat)
+      .Function("StringToHash", &Animator::StringToHash);
+
+  lua::Class<AudioSource>(L, "Engine.AudioSource")
+      .Base<Behaviour>()
+      .Property("clip", &AudioSource::clip, &AudioSource::SetClip)
+      .Property("volume", &AudioSource::volume, &AudioSource::SetVolume)
+      .Property("loop", &AudioSource::loop, &AudioSource::SetLoop)
+      .Property("mute", &AudioSource::mute, &AudioSource::SetMute)
+      .Property("playOnAwake", &AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake)
+      .Property("isPlaying", &AudioSource::isPlaying)
+      .Property("time", &AudioSource::time)
+      .Method("Play", &AudioSource::Play)
+      .Method("Stop", &AudioSource::Stop)
+      .Method("Pause", &AudioSource::Pause)
+      .Method("UnPause", &AudioSource::UnPause)
+      .Method("PlayOneShot", [](AudioSource& s, std::shared_ptr<AudioClip> clip,
+                                std::optional<float> scale) { s.PlayOneShot(clip, scale.value_or(1.0f)); })
+      .Function("PlayClipAtPoint",
+                [](std::shared_ptr<AudioClip> clip, Vector3 position, std::optional<float> volume) {
+                  AudioSource::PlayClipAtPoint(clip, position, volume.value_or(1.0f));
+                });
+
+  lua::Class<VideoClip>(L, "Engine.Video.VideoClip")
+      .Base<Object>()
+      .Property("frameCount", &VideoClip::frameCount)
+      .Property("frameRate", &VideoClip::frameRate)
+      .Property("length", &VideoClip::length)
+      .Property("width", &VideoClip::width)
+      .Property("height", &VideoClip::height);
+
+  lua::Class<VideoPlayer>(L, "Engine.Video.VideoPlayer")
+      .Base<Behaviour>()
+      .Property("clip", &VideoPlayer::clip, &VideoPlayer::SetClip)
+      .Property(
+          "url", [](const VideoPlayer& v) { return v.url(); }, &VideoPlayer::SetUrl)
+      .Property("isLooping", &VideoPlayer::isLooping, &VideoPlayer::SetLooping)
+      .Property("playOnAwake", &VideoPlayer::playOnAwake, &VideoPlayer::SetPlayOnAwake)
+      .Property("playbackSpeed", &VideoPlayer::playbackSpeed, &VideoPlayer::SetPlaybackSpeed)
+      .Property("isPlaying", &VideoPlayer::isPlaying)
+      .Property("isPaused", &VideoPlayer::isPaused)
+      .Property("isPrepared", &VideoPlayer::isPrepared)
+      .Property("time", &VideoPlayer::time)
+      .Property("frame", &VideoPlayer::frame)
+      .Property("frameCount", &VideoPlayer::frameCount)
+      .Property("frameRate", &VideoPlayer::frameRate)
+      .Property("length", &VideoPlayer::length)
+      .Method("Play", &VideoPlayer::Play)
+      .Method("Pause", &VideoPlayer::Pause)
+      .Method("Stop", &VideoPlayer::Stop);
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+// Scripts drive buttons, the event system and input through Host.Engine.
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "engine/media/Media_lua.h"
+#include "engine/ui/Ui_lua.h"
+#include "lua/Binding.h"
+#include "lua/engine/Engine_lua.h"
+
+using namespace engine;
+
+class UiLua : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    lua::Vm::AddRegistration(&lua::RegisterEngineLua);
+    lua::Vm::AddRegistration(&RegisterUiLua);
+    lua::Vm::AddRegistration(&RegisterMediaLua);
+    vm = std::make_unique<lua::Vm>();
+  }
+  void TearDown() override {
+    vm.reset();
+    UiTest::TearDown();
+  }
+  std::string Eval(const std::string& code) {
+    auto r = vm->DoString(code, "=(test)");
+    lua_State* L = vm->State();
+    r.at(0).Push(L);
+    std::string s = luaL_tolstring(L, -1, nullptr);
+    lua_pop(L, 2);
+    return s;
+  }
+  std::unique_ptr<lua::Vm> vm;
+};
+
+TEST_F(UiLua, ScriptListenersAreAddedAndRemovedByFunction) {
+  auto button = MakeButton("ok", MakeCanvas(), 0, 0, 100, 100);
+  lua_State* L = vm->State();
+  lua::Stack<std::shared_ptr<Button>>::Push(L, button);
+  lua_setglobal(L, "button");
+  vm->DoString(R"(
+    clicks = 0
+    function count() clicks = clicks + 1 end
+    function other() clicks = clicks + 100 end
+    button.onClick:AddListener(count)
+    button.onClick:AddListener(other)
+    button.onClick:RemoveListener(other)
+  )");
+  InputSimulator::MouseDown(0, {50, 50});
+  Frame();
+  EXPECT_EQ(Eval("return tostring(Host.Engine.Input.GetMouseButtonDown(0)) .. ' ' .. "
+                 "Host.Engine.EventSystems.EventSystem.current.currentSelectedGameObject.name"),
+            "true ok");
+  InputSimulator::MouseUp(0, {50, 50});
+  Frame();
+  EXPECT_EQ(Eval("return clicks"), "1");
+  EXPECT_EQ(Eval("button.onClick:RemoveAllListeners() return button.onClick:GetListenerCount()"), "0");
+  EXPECT_EQ(Eval("return Host.Engine.KeyCode.Escape"), "27");
+}

@@ -1,0 +1,96 @@
+// `gameshell script` as game developers and the black-box tests use it: exit codes from Quit,
+// script errors with their traceback, routines kept running, and the time-out.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string output;
+};
+
+class ScriptCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("script-command-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Outcome Run(const std::string& source, const std::string& extra = "") {
+    const fs::path file = dir / "check.lua";
+    std::ofstream(file) << source;
+    const std::string command = std::string(SHELL_BINARY_DIR) + "/app/gameshell script " + file.string() +
+                                " --data " + (dir / "data").string() + " " + extra + " 2>&1";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return outcome;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr)
+      outcome.output += buffer.data();
+    int status = pclose(pipe);
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+  }
+
+  fs::path dir;
+};
+
+TEST_F(ScriptCommandTest, ExitsWithTheQuitCodeAfterItsRoutinesRan) {
+  Outcome out = Run(R"(
+    local steps = 0
+    Host._G.Instance:StartCoroutine(function()
+      coroutine.yield()
+      coroutine.yield(Host.Engine.WaitForSeconds(0.02))
+      steps = steps + 2
+      print('steps ' .. steps .. ' ' .. Host._G.Lang)
+      Host.Engine.Application.Quit(3)
+    end)
+  )");
+  EXPECT_EQ(out.code, 3) << out.output;
+  EXPECT_NE(out.output.find("steps 2 CN"), std::string::npos) << out.output;
+}
+
+TEST_F(ScriptCommandTest, EndsWithZeroWhenNothingIsLeftToWaitFor) {
+  Outcome out = Run("print(Host.MyUtils.Common.StrReplace('#0#+#1#', {'a', 'b'}))");
+  EXPECT_EQ(out.code, 0) << out.output;
+  EXPECT_NE(out.output.find("a+b"), std::string::npos) << out.output;
+}
+
+TEST_F(ScriptCommandTest, ErrorsPrintATracebackAndFail) {
+  struct Case {
+    const char* source;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"local function inner() error('broken on purpose') end\ninner()", "in local 'inner'"},
+      {"Host._G.Instance:StartCoroutine(function() coroutine.yield() error('late failure') end)",
+       "late failure"},
+      {"Host.Engine.Vector3(1, 2, 3):Nope()", "stack traceback"},
+  };
+  for (const Case& c : cases) {
+    Outcome out = Run(c.source);
+    EXPECT_EQ(out.code, 1) << c.source << "\n" << out.output;
+    EXPECT_NE(out.output.find(c.expected), std::string::npos) << out.output;
+  }
+}
+
+TEST_F(ScriptCommandTest, GivesUpAfterTheTimeoutWithAMessage) {
+  Outcome out = Run("Host._G.Instance:StartCoroutine(function() while true do coroutine.yield() end end)",
+                    "--timeout 0.2");
+  EXPECT_EQ(out.code, 124) << out.output;
+  EXPECT_NE(out.output.find("--timeout"), std::string::npos) << out.output;
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
 #include "boot/LoadingScreens.h"
+#include "boot/LuaBehaviours_lua.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -23,6 +24,7 @@
 #include "lua/Pending.h"
 #include "lua/Vm.h"
 #include "lua/engine/Engine_lua.h"
+#include "net/Net_lua.h"
 #include "widgets/ColorManager_lua.h"
 
 namespace gameshell {
@@ -76,6 +78,9 @@ void RegisterScriptApi() {
   lua::Vm::AddRegistration(&MyUtils::RegisterAssetManagerLua);
   lua::Vm::AddRegistration(&RegisterGlobalHostLua);
   lua::Vm::AddRegistration(&RegisterI18nLua);
+  lua::Vm::AddRegistration(&RegisterNetLua);
+  // UI, media, widgets, binding contexts and the Lua view components (with their component types).
+  RegisterViewsScriptApi();
   lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
 }
 

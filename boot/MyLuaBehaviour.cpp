@@ -1,6 +1,7 @@
 // MyLuaBehaviour: one context reference per attach, returned at destruction.
 #include "boot/MyLuaBehaviour.h"
 
+#include "binding/Context.h"
 #include "binding/ContextManager.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +14,11 @@ void MyLuaBehaviour::Attach() {
 
 void MyLuaBehaviour::OnDestroy() {
   injections.clear();
-  if (context) ContextManager::Dispose(luaVM);
+  if (!context) return;
+  // A context shared with views that outlive this one (the loading screen never releases its
+  // names) would otherwise keep this destroyed tree bound, with its watchers, for the whole run.
+  if (!context->disposed()) context->Detach(gameObject(), false);
+  ContextManager::Dispose(luaVM);
 }
 
 void MyLuaBehaviour::Transfer(engine::Fields& fields) {

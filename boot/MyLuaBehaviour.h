@@ -1,5 +1,5 @@
 // Joins its scene object tree to the shared binding context of a view-model when a script asks it
-// to, and returns the context reference at destruction.
+// to; at destruction it detaches the tree and returns the context reference.
 #pragma once
 
 #include <memory>

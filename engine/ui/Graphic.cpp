@@ -35,7 +35,7 @@ void Graphic::SetVerticesDirty() {
   verticesDirty_ = true;
   if (isActiveAndEnabled()) {
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(
-        std::static_pointer_cast<Component>(const_cast<Graphic*>(this)->shared_from_this()));
+        std::static_pointer_cast<Component>(shared_from_this()));
   }
 }
 

@@ -15,5 +15,6 @@ void RegisterEngineLua(lua_State* L);
 void RegisterEngineMathLua(lua_State* L);
 void RegisterEngineObjectsLua(lua_State* L);
 void RegisterEngineServicesLua(lua_State* L);
+void RegisterEngineDeviceLua(lua_State* L);
 
 }  // namespace lua

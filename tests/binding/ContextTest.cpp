@@ -193,4 +193,11 @@ TEST_F(ContextTest, ScriptsReachTheRegistryAndContexts) {
   )"),
             "true 2");
   EXPECT_TRUE(ContextManager::Get("HudVM")->IsAttached(view));
+  EXPECT_EQ(Eval(R"(
+    local named = Host.Morvel.Context.New("MapVM")
+    local plain = Host.Morvel.Context.New()
+    local compiled = Host.Morvel.Context.New(plain:Compile("return { zoom = 2 }"))
+    return type(named.attach) .. " " .. type(plain.options) .. " " .. compiled.options.zoom
+  )"),
+            "function table 2");
 }

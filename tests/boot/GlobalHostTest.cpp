@@ -20,6 +20,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
 #include "lua/Binding.h"
 
@@ -218,12 +219,35 @@ TEST_F(GlobalHostTest, PointerAndScreenPointsConvertThroughTheMainCamera) {
   EXPECT_FLOAT_EQ(got[2], expected.z);
 }
 
+TEST_F(GlobalHostTest, WordToCanvasPosMapsScreenPointsIntoTheCanvasRectangle) {
+  engine::Screen::SetResolution(200, 100);
+  auto overlay = engine::GameObject::CreateWithRectTransform("Overlay");
+  auto rect = std::dynamic_pointer_cast<engine::RectTransform>(overlay->transform());
+  rect->SetSizeDelta(engine::Vector2(200, 100));
+  rect->SetPosition(engine::Vector3(100, 50, 0));
+  engine::Vector2 expected;
+  ASSERT_TRUE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      *rect, engine::Vector2(150, 75), nullptr, expected));
+  engine::Vector2 got = GlobalHost::WordToCanvasPos(rect, engine::Vector3(150, 75, 9));
+  EXPECT_FLOAT_EQ(got.x, expected.x);
+  EXPECT_FLOAT_EQ(got.y, expected.y);
+
+  // The canvas's own camera lies in the canvas plane, so its rays never cross it: (0, 0).
+  auto seen = engine::GameObject::CreateWithRectTransform("Seen");
+  seen->AddComponent<engine::Camera>();
+  engine::Vector2 missed = GlobalHost::WordToCanvasPos(seen->transform(), engine::Vector3(150, 75, 0));
+  EXPECT_EQ(missed, engine::Vector2(0, 0));
+  EXPECT_NE(Failure("Host._G.WordToCanvasPos(nil, Host.Engine.Vector3.zero)").find("needs a canvas"),
+            std::string::npos);
+}
+
 // Through the real asset manager: scripts live as text assets "<file>.lua" in the bundle scripts/lua.ab.
 class GlobalHostAssetTest : public GlobalHostTest {
  protected:
   void SetUp() override {
     root = std::filesystem::temp_directory_path() /
-           ("global-host-assets-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("global-host-assets-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "package" / "assets" / "scripts");
     std::filesystem::create_directories(root / "data");

@@ -15,6 +15,7 @@
 #include "boot/MyLuaBehaviour.h"
 #include "boot/MySecurity.h"
 #include "engine/bundle/Texture2D.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/media/AudioDevice.h"
@@ -264,7 +265,8 @@ TEST_F(LuaViewTest, HandleEscapeSubmitsOnlyAReturnButtonAtTheProbePoint) {
 
 TEST_F(LuaViewTest, MyLuaBehaviourHoldsOneContextReferencePerAttach) {
   scripts["scripts/lua/morvel.lua.txt"] =
-      "return { new = function() return function() return function() end end end }";
+      "detached = {} return { new = function() return function(view) local name = view.name "
+      "return function() detached[#detached + 1] = name end end end }";
   auto light = GameObject::Create("list")->AddComponent<MyLuaBehaviour>();
   light->Attach();
   EXPECT_EQ(light->context, nullptr) << "an empty luaVM attaches nothing";
@@ -276,8 +278,51 @@ TEST_F(LuaViewTest, MyLuaBehaviourHoldsOneContextReferencePerAttach) {
   other->luaVM = "BagVM";
   other->Attach();
   EXPECT_EQ(ContextManager::LoadedContexs().at("BagVM").refCount, 2);
+  auto context = light->context;
   GameObject::Destroy(light->gameObject());
   EXPECT_EQ(ContextManager::LoadedContexs().at("BagVM").refCount, 1);
+  EXPECT_EQ(context->attachedCount(), 1) << "a destroyed tree does not stay bound in a shared context";
   GameObject::Destroy(other->gameObject());
   EXPECT_EQ(ContextManager::LoadedContexs().count("BagVM"), 0u);
+  auto detached = Lua("return table.concat(detached, ',')");
+  lua_State* L = GlobalHost::luaEnv()->State();
+  detached[0].Push(L);
+  EXPECT_STREQ(lua_tostring(L, -1), "list,other") << "each detach function runs once";
+  lua_pop(L, 1);
+}
+
+TEST_F(LuaViewTest, ViewsAndTheirUiComeFromTemplateDocuments) {
+  auto document = nlohmann::ordered_json::parse(R"({
+    "name": "LoginView", "rectTransform": {},
+    "components": [
+      {"type": "Canvas", "fields": {"sortingOrder": 3}},
+      {"type": "GraphicRaycaster"},
+      {"type": "MainLuaBehaviour", "fields": {"luaView": "ui.Login",
+        "injections": [{"name": "okButton", "value": {"ref": 2}}, {"name": "title", "value": {"ref": 3}}]}}
+    ],
+    "children": [
+      {"id": 2, "name": "ok", "rectTransform": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                               "sizeDelta": [100, 40], "anchoredPosition": [10, 10]},
+       "components": [{"type": "Image", "fields": {"color": "#FF0000"}}, {"type": "Button"},
+                      {"type": "MySound", "fields": {"SoundPath": "Music/button/click.wav"}}]},
+      {"id": 3, "name": "title", "rectTransform": {}}
+    ]
+  })");
+  Script("Login", "calls[#calls + 1] = okButton.name .. '+' .. title.name");
+  auto root = Instantiate(ObjectTemplate(document));
+  ASSERT_NE(root, nullptr);
+  auto view = root->GetComponent<MainLuaBehaviour>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->luaView, "ui.Login");
+  ASSERT_EQ(view->injections.size(), 2u);
+  EXPECT_EQ(root->GetComponent<Canvas>()->sortingOrder(), 3);
+  Frame();
+  EXPECT_EQ(Calls(), "ok+title");
+  EXPECT_EQ(HitNames({20, 20}), std::vector<std::string>{"ok"});
+
+  auto copy = Instantiate(root);
+  auto copiedView = copy->GetComponent<MainLuaBehaviour>();
+  ASSERT_EQ(copiedView->injections.size(), 2u);
+  EXPECT_TRUE(copiedView->injections[0].value->transform()->IsChildOf(*copy->transform()))
+      << "injections inside the copied tree point at the copies";
 }

@@ -2,11 +2,14 @@
 // destroyed handles, the active scene's roots and Lua functions as frame routines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PlayerPrefs.h"
 #include "lua/Binding.h"
 #include "lua/engine/Engine_lua.h"
 
@@ -123,6 +126,36 @@ TEST_F(EngineBindingTest, LuaFunctionsRunAsFrameRoutinesWaitingOnWhatTheyYield) 
   vm->DoString("go = true");
   Frame();
   EXPECT_EQ(Text("return steps .. tostring(routine.isDone)"), "abcdtrue");
+}
+
+TEST_F(EngineBindingTest, ProcessServicesPreferencesAndDeviceFacts) {
+  const auto dir = std::filesystem::temp_directory_path() / "engine-binding-prefs";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  engine::Application::SetPersistentDataPath(dir.string());
+  engine::PlayerPrefs::Reload();
+  std::string opened;
+  engine::Application::SetOpenUrlHandler([&](const std::string& url) { opened = url; });
+  EXPECT_EQ(Text(R"(
+    local P = Host.Engine.PlayerPrefs
+    P.SetString('name', 'ann'); P.SetInt('level', 7); P.SetFloat('volume', 0.5)
+    P.Save()
+    return P.GetString('name') .. P.GetInt('level') .. P.GetFloat('volume') .. P.GetInt('none', 3)
+        .. tostring(P.HasKey('level'))
+  )"),
+            "ann70.53true");
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("level"), 7);
+  EXPECT_EQ(Text("local S = Host.Engine.SystemInfo return #S.deviceUniqueIdentifier .. ' '"
+                 " .. tostring(S.deviceType == Host.Engine.DeviceType.Desktop) .. ' '"
+                 " .. tostring(S.deviceUniqueIdentifier == Host.Engine.SystemInfo.deviceUniqueIdentifier)"
+                 " .. ' ' .. type(S.operatingSystem) .. type(S.deviceModel) .. type(S.deviceName)"),
+            "32 true true stringstringstring");
+  vm->DoString("Host.Engine.Application.OpenURL('https://example.org/help') Host.Engine.Application.Quit(5)");
+  EXPECT_EQ(opened, "https://example.org/help");
+  EXPECT_EQ(engine::Application::quitRequested(), 5);
+  engine::Application::ClearQuit();
+  engine::Application::SetOpenUrlHandler(nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -24,7 +24,9 @@
 #include "lua/Pending.h"
 #include "lua/Vm.h"
 #include "lua/engine/Engine_lua.h"
+#include "net/Net.h"
 #include "net/Net_lua.h"
+#include "sdk/SDKManager_lua.h"
 #include "widgets/ColorManager_lua.h"
 
 namespace gameshell {
@@ -72,6 +74,8 @@ void RegisterScriptApi() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
   MyUtils::Updater::Register();
+  MyUtils::Updater::UseSdkManager();
+  Net::Register();
   RegisterLoadingScreens();
   // Engine types first: the others derive from them.
   lua::Vm::AddRegistration(&lua::RegisterEngineLua);
@@ -82,6 +86,7 @@ void RegisterScriptApi() {
   // UI, media, widgets, binding contexts and the Lua view components (with their component types).
   RegisterViewsScriptApi();
   lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
+  lua::Vm::AddRegistration(&sdk::RegisterSdkLua);
 }
 
 CLI::App* ScriptCommand::Add(CLI::App& app, ScriptOptions& options) {

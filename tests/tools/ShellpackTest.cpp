@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -273,19 +274,53 @@ TEST_F(PatchTest, HashFolderAndBadOptions) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("escape")));
 }
 
+// Runs a command line, returning its exit status and what it printed (both streams).
+std::pair<int, std::string> RunCommand(const std::string& line) {
+  FILE* p = popen((line + " 2>&1").c_str(), "r");
+  if (!p) return {-1, ""};
+  std::string text;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p))
+    text.append(buf, n);
+  int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+const std::string EXE = std::string(SHELL_BINARY_DIR) + "/tools/shellpack";
+
 TEST(ShellpackCommandTest, EveryCommandHasHelp) {
-  const std::string exe = std::string(SHELL_BINARY_DIR) + "/tools/shellpack";
   for (const char* command : {"", " pack", " patch", " serve", " inspect"}) {
-    std::string line = exe + command + " --help";
-    FILE* p = popen(line.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string text;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, p))
-      text.append(buf, n);
-    EXPECT_EQ(pclose(p), 0) << line;
-    EXPECT_NE(text.find("Usage"), std::string::npos) << line;
+    auto [status, text] = RunCommand(EXE + command + " --help");
+    EXPECT_EQ(status, 0) << command;
+    EXPECT_NE(text.find("Usage"), std::string::npos) << command;
   }
+}
+
+TEST_F(ShellpackTest, CommandsPackPatchAndInspectAndReportErrors) {
+  std::string pkg = dir.File("cli.apk"), out = dir.File("cli-patch");
+  struct Row {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  const std::vector<Row> table = {
+      {"pack " + content + " --version 1.0 --out " + pkg, 0, "packed 7 bundles"},
+      {"inspect " + pkg, 0, "scripts/lua.ab"},
+      {"inspect 'jar:file://" + pkg + "!/assets/scripts/lua.ab'", 0, "at offset 121"},
+      {"patch " + pkg + " " + content + " --version 1.0.1 --out " + out + " --hash-dir ab", 0,
+       "0 changed bundles"},
+      {"pack " + content + " --version one --out " + pkg, 1, "two to four dotted numbers"},
+      {"pack " + content + " --version 1.0 --out " + pkg + " --script-key short", 1, "16 ASCII characters"},
+      {"inspect " + content + "/fonts/readme.txt", 1, "no bundle starts"},
+      {"pack", 106, "required"},
+  };
+  for (const auto& row : table) {
+    auto [status, text] = RunCommand(EXE + " " + row.args);
+    EXPECT_EQ(status, row.status) << row.args << "\n" << text;
+    EXPECT_NE(text.find(row.says), std::string::npos) << row.args << "\n" << text;
+    EXPECT_EQ(text.find(KEY), std::string::npos) << "the script key was printed";
+  }
+  EXPECT_EQ(ReadFile(out + "/patchList.json"), "\xEF\xBB\xBF{\"version\":\"1.0.1\",\"abList\":[]}");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "lua/engine/Engine_lua.h"
 #include "net/Net.h"
 #include "net/Net_lua.h"
+#include "sdk/SDKManager_lua.h"
 #include "widgets/ColorManager_lua.h"
 
 namespace gameshell {
@@ -73,6 +74,7 @@ void RegisterScriptApi() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
   MyUtils::Updater::Register();
+  MyUtils::Updater::UseSdkManager();
   Net::Register();
   RegisterLoadingScreens();
   // Engine types first: the others derive from them.
@@ -84,6 +86,7 @@ void RegisterScriptApi() {
   // UI, media, widgets, binding contexts and the Lua view components (with their component types).
   RegisterViewsScriptApi();
   lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
+  lua::Vm::AddRegistration(&sdk::RegisterSdkLua);
 }
 
 CLI::App* ScriptCommand::Add(CLI::App& app, ScriptOptions& options) {

@@ -8,6 +8,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -122,6 +123,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
         headers_(std::move(headers)),
         inbox_(std::move(inbox)),
         resolver_(detail::NetIo::Context()),
+        connectTimer_(detail::NetIo::Context()),
         tls_(std::move(tls)),
         ws_(std::forward<NextArgs>(nextArgs)...) {}
 
@@ -149,7 +151,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
       self->disposed_ = true;
       self->resolver_.cancel();
       boost::system::error_code ignored;
-      beast::get_lowest_layer(self->ws_).socket().close(ignored);
+      beast::get_lowest_layer(self->ws_).close(ignored);
     });
   }
 
@@ -173,18 +175,26 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
 
   void ConnectTcp(const tcp::resolver::results_type& results) {
     if (disposed_) return End("the connection was replaced before it opened");
-    auto& layer = beast::get_lowest_layer(ws_);
-    layer.expires_after(std::chrono::seconds(engine::Settings::GetInt("web.connectTimeoutSeconds", 30)));
-    layer.async_connect(
-        results, [self = this->shared_from_this()](boost::system::error_code ec, const tcp::endpoint&) {
+    // Connecting and the TLS handshake share one time-out; the WebSocket layer keeps its own.
+    connectTimer_.expires_after(
+        std::chrono::seconds(engine::Settings::GetInt("web.connectTimeoutSeconds", 30)));
+    connectTimer_.async_wait([self = this->shared_from_this()](boost::system::error_code ec) {
+      if (ec || self->upgrading_ || self->ended_) return;
+      self->timedOut_ = true;
+      boost::system::error_code ignored;
+      beast::get_lowest_layer(self->ws_).close(ignored);
+    });
+    asio::async_connect(
+        beast::get_lowest_layer(ws_), results,
+        [self = this->shared_from_this()](boost::system::error_code ec, const tcp::endpoint&) {
           if (ec) return self->Fail(ec, "cannot connect");
-          beast::get_lowest_layer(self->ws_).socket().set_option(tcp::no_delay(true), ec);
+          beast::get_lowest_layer(self->ws_).set_option(tcp::no_delay(true), ec);
           self->SecureLayer();
         });
   }
 
   void SecureLayer() {
-    if constexpr (std::is_same_v<Next, beast::tcp_stream>) {
+    if constexpr (std::is_same_v<Next, tcp::socket>) {
       Upgrade();
     } else {
       auto& tls = ws_.next_layer();
@@ -204,8 +214,8 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
 
   void Upgrade() {
     if (disposed_) return End("the connection was replaced before it opened");
-    // The WebSocket layer keeps its own time-outs from here on.
-    beast::get_lowest_layer(ws_).expires_never();
+    upgrading_ = true;
+    connectTimer_.cancel();
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
     ws_.set_option(websocket::stream_base::decorator([headers = headers_](websocket::request_type& request) {
       for (const auto& [name, value] : headers)
@@ -302,6 +312,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   // ---- ending ----
 
   void Fail(const boost::system::error_code& ec, const std::string& what) {
+    if (timedOut_) return End(what + ": timed out");
     if (disposed_ && ec == asio::error::operation_aborted) {
       return End("the connection was closed by a newer connection");
     }
@@ -316,7 +327,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
     ToMain(Inbox::Kind::Error, std::move(message));
     ReleaseOnMainThread(inbox_);
     boost::system::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    beast::get_lowest_layer(ws_).close(ignored);
   }
 
   void ToMain(Inbox::Kind kind, std::string text) {
@@ -327,6 +338,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   WebSocketClient::Headers headers_;
   std::shared_ptr<Inbox> inbox_;
   tcp::resolver resolver_;
+  asio::steady_timer connectTimer_;
   std::shared_ptr<asio::ssl::context> tls_;  // outlives the stream that refers to it
   websocket::stream<Next> ws_;
   std::shared_ptr<std::array<char, WebSocketClient::RECEIVE_BUFFER_SIZE>> buffer_;
@@ -338,6 +350,8 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   bool open_ = false;
   bool ended_ = false;
   bool disposed_ = false;
+  bool upgrading_ = false;  // past connecting and TLS: the connect time-out no longer applies
+  bool timedOut_ = false;
 };
 
 }  // namespace
@@ -359,10 +373,10 @@ std::shared_ptr<WebSocketClient> WebSocketClient::Connect(const std::string& url
   if (address->secure) {
     auto tls = detail::NetIo::NewTlsContext();
     asio::ssl::context& tlsRef = *tls;
-    client->session_ = std::make_shared<SessionImpl<beast::ssl_stream<beast::tcp_stream>>>(
+    client->session_ = std::make_shared<SessionImpl<asio::ssl::stream<tcp::socket>>>(
         *address, std::move(headers), std::move(inbox), std::move(tls), detail::NetIo::Context(), tlsRef);
   } else {
-    client->session_ = std::make_shared<SessionImpl<beast::tcp_stream>>(
+    client->session_ = std::make_shared<SessionImpl<tcp::socket>>(
         *address, std::move(headers), std::move(inbox), nullptr, detail::NetIo::Context());
   }
   client->session_->Start();

@@ -25,6 +25,8 @@
 #include "lua/Vm.h"
 #include "lua/engine/Engine_lua.h"
 #include "net/Net_lua.h"
+#include "sdk/SDKManager.h"
+#include "sdk/SDKManager_lua.h"
 #include "widgets/ColorManager_lua.h"
 
 namespace gameshell {
@@ -79,6 +81,8 @@ void RegisterScriptApi() {
   lua::Vm::AddRegistration(&RegisterGlobalHostLua);
   lua::Vm::AddRegistration(&RegisterI18nLua);
   lua::Vm::AddRegistration(&RegisterNetLua);
+  SDKManager::Register();
+  lua::Vm::AddRegistration(&sdk::RegisterSdkLua);
   // UI, media, widgets, binding contexts and the Lua view components (with their component types).
   RegisterViewsScriptApi();
   lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);

@@ -75,6 +75,8 @@ void RegisterScriptApi() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
   MyUtils::Updater::Register();
+  MyUtils::Updater::UseSdkManager();
+  SDKManager::Register();
   Net::Register();
   RegisterLoadingScreens();
   // Engine types first: the others derive from them.
@@ -83,11 +85,10 @@ void RegisterScriptApi() {
   lua::Vm::AddRegistration(&RegisterGlobalHostLua);
   lua::Vm::AddRegistration(&RegisterI18nLua);
   lua::Vm::AddRegistration(&RegisterNetLua);
-  SDKManager::Register();
-  lua::Vm::AddRegistration(&sdk::RegisterSdkLua);
   // UI, media, widgets, binding contexts and the Lua view components (with their component types).
   RegisterViewsScriptApi();
   lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
+  lua::Vm::AddRegistration(&sdk::RegisterSdkLua);
 }
 
 CLI::App* ScriptCommand::Add(CLI::App& app, ScriptOptions& options) {

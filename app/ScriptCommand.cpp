@@ -26,6 +26,7 @@
 #include "lua/engine/Engine_lua.h"
 #include "net/Net.h"
 #include "net/Net_lua.h"
+#include "sdk/SDKManager.h"
 #include "sdk/SDKManager_lua.h"
 #include "widgets/ColorManager_lua.h"
 
@@ -75,6 +76,7 @@ void RegisterScriptApi() {
   engine::RegisterTextComponents();
   MyUtils::Updater::Register();
   MyUtils::Updater::UseSdkManager();
+  SDKManager::Register();
   Net::Register();
   RegisterLoadingScreens();
   // Engine types first: the others derive from them.

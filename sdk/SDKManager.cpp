@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "sdk/SDK.h"
@@ -92,6 +93,18 @@ void AwaitOnce(const Awaitable<T>& awaitable, std::function<void(T)> onSuccess,
       Awaiter::AwaiterFlags::OneChance));
 }
 }  // namespace
+
+SDKManager::~SDKManager() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void SDKManager::Awake() {
+  Instance = this;
+}
+
+void SDKManager::Register() {
+  engine::ComponentRegistry::Register<SDKManager>(TYPE_NAME);
+}
 
 void SDKManager::SetClientTimeSource(std::function<std::string()> source) {
   ClientTimeSource() = source ? std::move(source) : [] { return sdk::detail::ClientTimeNow(); };

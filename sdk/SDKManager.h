@@ -8,10 +8,12 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Behaviour.h"
 #include "services/ServiceTypes.h"
 
-class SDKManager {
+class SDKManager : public engine::Behaviour {
  public:
+  static constexpr const char* TYPE_NAME = "SDKManager";
   using UserInfo = DiRaradidozo::OrlixSDK::Services::UserInfo;
   using AdCreateResult = DiRaradidozo::OrlixSDK::Services::AdCreateResult;
   using CrossBool = Orlix::Base::Boxed::CrossBool;
@@ -21,6 +23,12 @@ class SDKManager {
 
   // The component, set when it is created in a scene (null in headless use).
   static SDKManager* Instance;
+
+  ~SDKManager() override;
+  std::string TypeName() const override { return TYPE_NAME; }
+  void Awake() override;
+  // Registers the component type by name for scenes.
+  static void Register();
   // True once the SDK has been initialised; never false again.
   static bool init;
 

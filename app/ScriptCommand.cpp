@@ -26,6 +26,8 @@
 #include "lua/engine/Engine_lua.h"
 #include "net/Net_lua.h"
 #include "widgets/ColorManager_lua.h"
+#include "widgets/I18nText_lua.h"
+#include "widgets/MyGradient.h"
 
 namespace gameshell {
 namespace {
@@ -82,6 +84,8 @@ void RegisterScriptApi() {
   // UI, media, widgets, binding contexts and the Lua view components (with their component types).
   RegisterViewsScriptApi();
   lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
+  MyUtils::MyGradient::RegisterType();
+  lua::Vm::AddRegistration(&RegisterTextWidgetsLua);
 }
 
 CLI::App* ScriptCommand::Add(CLI::App& app, ScriptOptions& options) {

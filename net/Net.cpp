@@ -142,8 +142,13 @@ void Net::NewWebSocket(const std::string& url, const std::map<std::string, std::
     headers.emplace_back(name, it->second);
   }
   net::WebSocketClient::Events events;
-  events.onReceive = [callBack](std::string piece) { Call(callBack, std::move(piece), "success"); };
-  events.onError = [callBack](std::string message) {
+  // A destroyed component's connection calls nobody (its callback may refer to what is gone).
+  std::weak_ptr<State> state = state_;
+  events.onReceive = [state, callBack](std::string piece) {
+    if (state.lock()) Call(callBack, std::move(piece), "success");
+  };
+  events.onError = [state, callBack](std::string message) {
+    if (!state.lock()) return;
     WriteToStandardOutput(message);
     Call(callBack, std::move(message), "error");
   };

@@ -6,7 +6,9 @@
 #include "net/Net.h"
 
 void RegisterNetLua(lua_State* L) {
+  // Needs the engine's types registered first (lua::RegisterEngineLua), for the Behaviour base.
   lua::Class<Net>(L, "Net")
+      .Base<engine::Behaviour>()
       .StaticProperty("Instance", &Net::Instance)
       .Method("Request", &Net::Request)
       .Method("SetKey", &Net::SetKey)

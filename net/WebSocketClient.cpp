@@ -15,6 +15,7 @@
 
 #include <array>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -32,13 +33,67 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// The caller's events, released only on the main thread.
-struct Listener {
-  WebSocketClient::Events events;
+// What the I/O thread hands to the main thread, in order. Events are batched: the I/O thread posts
+// one drain to the main-thread queue only when the inbox goes from empty to non-empty, so a burst
+// of messages costs one hand-off. The caller's events (which may hold script callbacks) live here
+// and are only ever run or released on the main thread.
+class Inbox {
+ public:
+  enum class Kind { Open, Piece, Error };
+
+  explicit Inbox(WebSocketClient::Events events) : events_(std::move(events)) {}
+
+  // I/O thread.
+  void Push(std::shared_ptr<Inbox> self, Kind kind, std::string text) {
+    bool post = false;
+    {
+      std::lock_guard lock(mutex_);
+      items_.push_back({kind, std::move(text)});
+      post = !drainPosted_;
+      drainPosted_ = true;
+    }
+    if (post) engine::MainThread::Post([self = std::move(self)] { self->Drain(); });
+  }
+
+ private:
+  struct Item {
+    Kind kind;
+    std::string text;
+  };
+
+  // Main thread.
+  void Drain() {
+    {
+      std::lock_guard lock(mutex_);
+      draining_.swap(items_);
+      drainPosted_ = false;
+    }
+    for (auto& item : draining_) {
+      switch (item.kind) {
+        case Kind::Open:
+          if (events_.onOpen) events_.onOpen();
+          break;
+        case Kind::Piece:
+          if (events_.onReceive) events_.onReceive(std::move(item.text));
+          break;
+        case Kind::Error:
+          if (events_.onError) events_.onError(std::move(item.text));
+          break;
+      }
+    }
+    draining_.clear();
+  }
+
+  WebSocketClient::Events events_;
+  std::mutex mutex_;
+  std::vector<Item> items_;
+  std::vector<Item> draining_;  // main thread only
+  bool drainPosted_ = false;
 };
 
-void ReleaseOnMainThread(std::shared_ptr<Listener>& listener) {
-  if (listener) engine::MainThread::Post([keep = std::move(listener)] {});
+// Hands the last reference the I/O thread holds to the main thread, so the events die there.
+void ReleaseOnMainThread(std::shared_ptr<Inbox>& inbox) {
+  if (inbox) engine::MainThread::Post([keep = std::move(inbox)] {});
 }
 
 }  // namespace
@@ -62,32 +117,31 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
  public:
   template <typename... NextArgs>
   SessionImpl(detail::WebSocketAddress address, WebSocketClient::Headers headers,
-              std::shared_ptr<Listener> listener, std::shared_ptr<asio::ssl::context> tls,
-              NextArgs&&... nextArgs)
+              std::shared_ptr<Inbox> inbox, std::shared_ptr<asio::ssl::context> tls, NextArgs&&... nextArgs)
       : address_(std::move(address)),
         headers_(std::move(headers)),
-        listener_(std::move(listener)),
+        inbox_(std::move(inbox)),
         resolver_(detail::NetIo::Context()),
         tls_(std::move(tls)),
         ws_(std::forward<NextArgs>(nextArgs)...) {}
 
-  ~SessionImpl() override { ReleaseOnMainThread(listener_); }
+  ~SessionImpl() override { ReleaseOnMainThread(inbox_); }
 
   void Start() override {
     asio::post(detail::NetIo::Context(), [self = this->shared_from_this()] { self->Resolve(); });
   }
 
+  // Main thread. Sends queue in a small locked outbox; the I/O thread is woken only when it goes
+  // from empty to non-empty, so a burst of sends costs one hand-off.
   void Send(std::string text, std::function<void(std::string)> onFailed) override {
-    asio::post(detail::NetIo::Context(), [self = this->shared_from_this(), text = std::move(text),
-                                          onFailed = std::move(onFailed)]() mutable {
-      if (!self->open_) {
-        std::string reason = self->ended_ ? "the connection has ended" : "the connection is not open yet";
-        self->FailSend(std::move(onFailed), reason);
-        return;
-      }
-      self->outbox_.push_back({std::move(text), std::move(onFailed)});
-      if (self->outbox_.size() == 1) self->WriteNext();
-    });
+    bool post = false;
+    {
+      std::lock_guard lock(outMutex_);
+      pending_.push_back({std::move(text), std::move(onFailed)});
+      post = !flushPosted_;
+      flushPosted_ = true;
+    }
+    if (post) asio::post(detail::NetIo::Context(), [self = this->shared_from_this()] { self->Flush(); });
   }
 
   void Dispose() override {
@@ -162,9 +216,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
                           if (ec) return self->Fail(ec, "the WebSocket handshake was refused");
                           self->open_ = true;
                           self->ws_.text(true);
-                          self->ToMain([](Listener& l) {
-                            if (l.events.onOpen) l.events.onOpen();
-                          });
+                          self->ToMain(Inbox::Kind::Open, {});
                           self->ReceiveNext();
                         });
   }
@@ -196,9 +248,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
 
   void Deliver() {
     std::string piece(buffer_->data(), filled_);
-    ToMain([piece = std::move(piece)](Listener& l) {
-      if (l.events.onReceive) l.events.onReceive(piece);
-    });
+    ToMain(Inbox::Kind::Piece, std::move(piece));
   }
 
   void ClosedByServer() {
@@ -213,6 +263,24 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   }
 
   // ---- sending ----
+
+  void Flush() {
+    std::deque<Outgoing> taken;
+    {
+      std::lock_guard lock(outMutex_);
+      taken.swap(pending_);
+      flushPosted_ = false;
+    }
+    for (auto& out : taken) {
+      if (!open_) {
+        FailSend(std::move(out.onFailed),
+                 ended_ ? "the connection has ended" : "the connection is not open yet");
+        continue;
+      }
+      outbox_.push_back(std::move(out));
+      if (outbox_.size() == 1) WriteNext();
+    }
+  }
 
   void WriteNext() {
     ws_.async_write(asio::buffer(outbox_.front().text),
@@ -245,29 +313,28 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
     ended_ = true;
     open_ = false;
     std::string message = "WebSocket " + address_.display + ": " + reason;
-    ToMain([message](Listener& l) {
-      if (l.events.onError) l.events.onError(message);
-    });
-    ReleaseOnMainThread(listener_);
+    ToMain(Inbox::Kind::Error, std::move(message));
+    ReleaseOnMainThread(inbox_);
     boost::system::error_code ignored;
     beast::get_lowest_layer(ws_).socket().close(ignored);
   }
 
-  template <typename F>
-  void ToMain(F&& f) {
-    if (!listener_) return;
-    engine::MainThread::Post([listener = listener_, f = std::forward<F>(f)]() mutable { f(*listener); });
+  void ToMain(Inbox::Kind kind, std::string text) {
+    if (inbox_) inbox_->Push(inbox_, kind, std::move(text));
   }
 
   detail::WebSocketAddress address_;
   WebSocketClient::Headers headers_;
-  std::shared_ptr<Listener> listener_;
+  std::shared_ptr<Inbox> inbox_;
   tcp::resolver resolver_;
   std::shared_ptr<asio::ssl::context> tls_;  // outlives the stream that refers to it
   websocket::stream<Next> ws_;
   std::shared_ptr<std::array<char, WebSocketClient::RECEIVE_BUFFER_SIZE>> buffer_;
   size_t filled_ = 0;
-  std::deque<Outgoing> outbox_;
+  std::deque<Outgoing> outbox_;  // I/O thread only: being written, then waiting
+  std::mutex outMutex_;
+  std::deque<Outgoing> pending_;  // from the main thread, not yet taken by the I/O thread
+  bool flushPosted_ = false;
   bool open_ = false;
   bool ended_ = false;
   bool disposed_ = false;
@@ -279,15 +346,13 @@ std::shared_ptr<WebSocketClient> WebSocketClient::Connect(const std::string& url
                                                           Events events) {
   SHELL_ASSERT_MAIN_THREAD();
   auto client = std::shared_ptr<WebSocketClient>(new WebSocketClient());
-  auto listener = std::make_shared<Listener>(Listener{std::move(events)});
+  auto inbox = std::make_shared<Inbox>(std::move(events));
   std::string problem;
   auto address = detail::WebSocketAddress::Parse(url, problem);
   if (!address) {
     client->address_ = detail::WebSocketAddress::DisplayOf(url);
     std::string message = "WebSocket " + client->address_ + ": " + problem;
-    engine::MainThread::Post([listener, message] {
-      if (listener->events.onError) listener->events.onError(message);
-    });
+    inbox->Push(inbox, Inbox::Kind::Error, message);
     return client;
   }
   client->address_ = address->display;
@@ -295,10 +360,10 @@ std::shared_ptr<WebSocketClient> WebSocketClient::Connect(const std::string& url
     auto tls = detail::NetIo::NewTlsContext();
     asio::ssl::context& tlsRef = *tls;
     client->session_ = std::make_shared<SessionImpl<beast::ssl_stream<beast::tcp_stream>>>(
-        *address, std::move(headers), std::move(listener), std::move(tls), detail::NetIo::Context(), tlsRef);
+        *address, std::move(headers), std::move(inbox), std::move(tls), detail::NetIo::Context(), tlsRef);
   } else {
     client->session_ = std::make_shared<SessionImpl<beast::tcp_stream>>(
-        *address, std::move(headers), std::move(listener), nullptr, detail::NetIo::Context());
+        *address, std::move(headers), std::move(inbox), nullptr, detail::NetIo::Context());
   }
   client->session_->Start();
   return client;

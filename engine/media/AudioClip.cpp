@@ -12,6 +12,8 @@
 namespace engine {
 namespace {
 
+constexpr int MAX_CHANNELS = 64;
+
 struct MemoryFile {
   const std::string* bytes;
   sf_count_t pos = 0;
@@ -55,16 +57,26 @@ bool DecodeWithSndfile(const std::string& bytes, std::vector<float>& out, int& c
     if (error) *error = sf_strerror(nullptr);
     return false;
   }
-  if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0 ||
-      info.frames > std::numeric_limits<int>::max() / info.channels) {
+  if (info.channels <= 0 || info.channels > MAX_CHANNELS || info.samplerate <= 0) {
     sf_close(sf);
     if (error) *error = "unsupported audio layout";
     return false;
   }
-  out.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-  sf_count_t got = sf_readf_float(sf, out.data(), info.frames);
+  // Read in chunks rather than sizing from the header: a damaged header may claim any frame count.
+  const sf_count_t chunkFrames = 1 << 15;
+  std::vector<float> chunk(static_cast<size_t>(chunkFrames) * static_cast<size_t>(info.channels));
+  for (;;) {
+    sf_count_t got = sf_readf_float(sf, chunk.data(), chunkFrames);
+    if (got <= 0) break;
+    out.insert(out.end(), chunk.begin(), chunk.begin() + got * info.channels);
+    if (out.size() / static_cast<size_t>(info.channels) >
+        static_cast<size_t>(std::numeric_limits<int>::max())) {
+      sf_close(sf);
+      if (error) *error = "audio longer than the clip format holds";
+      return false;
+    }
+  }
   sf_close(sf);
-  out.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
   channels = info.channels;
   rate = info.samplerate;
   return true;
@@ -111,9 +123,11 @@ bool DecodeWithMpg123(const std::string& bytes, std::vector<float>& out, int& ch
       channels = ch;
     }
     size_t floats = done / sizeof(float);
-    size_t old = out.size();
-    out.resize(old + floats);
-    std::memcpy(out.data() + old, chunk.data(), floats * sizeof(float));
+    if (floats > 0) {
+      size_t old = out.size();
+      out.resize(old + floats);
+      std::memcpy(out.data() + old, chunk.data(), floats * sizeof(float));
+    }
     if (rc == MPG123_NEED_MORE || rc == MPG123_DONE) break;
     if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT) {
       if (error) *error = mpg123_strerror(mh);

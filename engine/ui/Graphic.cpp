@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RawImage.h"
 
 namespace engine {
 
@@ -94,6 +95,7 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
 
 bool Graphic::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
   if (!isActiveAndEnabled()) return false;
+  if (!CanvasGroup::AllowsRaycast(*gameObject())) return false;
   if (!RectTransformUtility::RectangleContainsScreenPoint(*rectTransform(), screenPoint, eventCamera)) {
     return false;
   }

@@ -5,11 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RawImage.h"
 
 namespace engine {
 
 bool Selectable::IsInteractable() const {
-  return interactable_ && isActiveAndEnabled();
+  return interactable_ && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(*gameObject());
 }
 
 Selectable::SelectionState Selectable::currentSelectionState() const {

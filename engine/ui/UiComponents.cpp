@@ -6,6 +6,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -15,6 +16,8 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<Graphic>("Graphic");
   ComponentRegistry::Register<BaseMeshEffect>("BaseMeshEffect");
   ComponentRegistry::Register<Image>("Image");
+  ComponentRegistry::Register<RawImage>("RawImage");
+  ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
   ComponentRegistry::Register<Selectable>("Selectable");
   ComponentRegistry::Register<Button>("Button");
   ComponentRegistry::Register<EventSystem>("EventSystem");

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Selectable.h"
 #include "lua/Binding.h"
 
@@ -76,6 +77,17 @@ void RegisterUiLua(lua_State* L) {
       .Property("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect)
       .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
       .Method("SetNativeSize", &Image::SetNativeSize);
+
+  lua::Class<RawImage>(L, "Engine.UI.RawImage")
+      .Base<Graphic>()
+      .Property("texture", &RawImage::texture, &RawImage::SetTexture)
+      .Property("uvRect", &RawImage::uvRect, &RawImage::SetUvRect);
+  lua::Class<CanvasGroup>(L, "Engine.CanvasGroup")
+      .Base<Behaviour>()
+      .Field("alpha", &CanvasGroup::alpha)
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 
   lua::Class<Selectable>(L, "Engine.UI.Selectable")
       .Base<Behaviour>()

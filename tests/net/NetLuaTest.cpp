@@ -5,6 +5,7 @@
 #include "engine/core/MainThread.h"
 #include "lua/Binding.h"
 #include "lua/Vm.h"
+#include "lua/engine/Engine_lua.h"
 #include "net/Net.h"
 #include "net/Net_lua.h"
 #include "tests/support/HttpTestServer.h"
@@ -18,6 +19,7 @@ class NetLuaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::MainThread::Adopt();
+    lua::RegisterEngineLua(vm.State());
     RegisterNetLua(vm.State());
   }
 
@@ -71,6 +73,12 @@ TEST_F(NetLuaTest, AnEncryptedRequestAndAnUndecryptableResponseAsScriptsSeeThem)
   EXPECT_EQ(Eval("first"), "success|reply:{\"n\":2}");
   EXPECT_EQ(Eval("second"), "success|nil");
   EXPECT_EQ(net->key(), "0123456789abcde\n");
+}
+
+TEST_F(NetLuaTest, TheInstanceIsTheComponentWithItsSceneReference) {
+  EXPECT_EQ(Eval("tostring(Host.Net.Instance == Host.Net.Instance)"), "true");
+  EXPECT_EQ(Eval("tostring(Host.Net.Instance.NetGroup)"), "nil");
+  EXPECT_EQ(Eval("tostring(Host.Net.Instance.enabled)"), "true");
 }
 
 TEST_F(NetLuaTest, AFailingScriptCallbackIsLoggedAndOtherResultsStillArrive) {

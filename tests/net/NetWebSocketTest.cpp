@@ -230,6 +230,17 @@ TEST_F(NetWebSocketTest, SendWithoutAnOpenConnectionIsOnlyLogged) {
   EXPECT_EQ(logged[0].find("secret body"), std::string::npos);
 }
 
+TEST_F(NetWebSocketTest, ADestroyedComponentsConnectionCallsNobody) {
+  Recorder r;
+  auto other = std::make_unique<Net>();
+  other->NewWebSocket(server.Url("/"), IDENTITY, r.Callback());
+  ASSERT_TRUE(PollUntil([&] { return !r.calls.empty(); }));
+  other.reset();
+  ASSERT_TRUE(PollUntil([&] { return server.openSessions() == 0; }));
+  Settle();
+  EXPECT_EQ(r.calls.size(), 1u);
+}
+
 TEST(NetSecureWebSocket, WssVerifiesTheServerCertificate) {
   engine::MainThread::Adopt();
   engine::Settings::Clear();

@@ -122,6 +122,7 @@ TEST_F(AssetBundleTest, DamagedAssetDataIsLoggedAndGivesNone) {
   w.Add("broken", AssetType::Texture, "not a png");
   w.Add("notjson", AssetType::Text, "{");
   w.Add("noise", AssetType::Audio, "not audio at all");
+  w.Add("cutmp3", AssetType::Audio, std::string("\xff\xfb\x90\xc4", 4) + "abc");
   auto bundle = AssetBundle::LoadFromMemory(w.Build(), "damaged");
   ASSERT_NE(bundle, nullptr);
   ErrorCapture log;
@@ -129,7 +130,8 @@ TEST_F(AssetBundleTest, DamagedAssetDataIsLoggedAndGivesNone) {
   EXPECT_EQ(bundle->LoadAsset<Sprite>("broken"), nullptr);
   EXPECT_EQ(bundle->LoadAsset<JsonAsset>("notjson"), nullptr);
   EXPECT_EQ(bundle->LoadAsset<AudioClip>("noise"), nullptr);
-  EXPECT_EQ(log.errors.size(), 4u);
+  EXPECT_EQ(bundle->LoadAsset<AudioClip>("cutmp3"), nullptr);
+  EXPECT_EQ(log.errors.size(), 5u);
   EXPECT_EQ(bundle->LoadAsset<TextAsset>("notjson")->text(), "{");
 }
 

@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/Camera.h"
+#include "engine/ui/RawImage.h"
 
 using namespace engine;
 
@@ -117,4 +118,34 @@ TEST_F(Raycasting, CameraCanvasIsHitThroughItsCamera) {
   MakeImage("corner", canvas, 0, 0, 100, 100);
   EXPECT_EQ(HitNames({50, 50}), std::vector<std::string>{"corner"});
   EXPECT_EQ(HitNames({150, 50}), std::vector<std::string>{});
+}
+
+TEST_F(Raycasting, CanvasGroupsStopHitsAndInteractionBelowThem) {
+  auto canvas = MakeCanvas();
+  auto panel = MakeImage("panel", canvas, 0, 0, 400, 400);
+  auto button = MakeButton("ok", panel, 10, 10, 100, 100);
+  auto group = panel->gameObject()->AddComponent<CanvasGroup>();
+
+  group->blocksRaycasts = false;
+  EXPECT_EQ(HitNames({50, 50}), std::vector<std::string>{});
+  group->blocksRaycasts = true;
+  group->interactable = false;
+  EXPECT_EQ(HitNames({50, 50}), (std::vector<std::string>{"ok", "panel"}));
+  EXPECT_FALSE(button->IsInteractable());
+
+  auto inner = button->gameObject()->AddComponent<CanvasGroup>();
+  inner->ignoreParentGroups = true;
+  EXPECT_TRUE(button->IsInteractable()) << "a group that ignores its parents ends the climb";
+}
+
+TEST_F(GraphicRebuild, RawImageDrawsItsUvRect) {
+  auto canvas = MakeCanvas();
+  auto raw = Place("video", canvas, 0, 0, 160, 90)->AddComponent<RawImage>();
+  raw->SetUvRect(Rect(0.5f, 0, 0.5f, 1));
+  Canvas::ForceUpdateCanvases();
+  const auto& v = raw->mesh().vertices;
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_FLOAT_EQ(v[0].uv0.x, 0.5f);
+  EXPECT_FLOAT_EQ(v[2].uv0.x, 1.0f);
+  EXPECT_FLOAT_EQ(v[2].position.x, 160.0f);
 }

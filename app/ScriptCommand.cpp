@@ -24,6 +24,7 @@
 #include "lua/Pending.h"
 #include "lua/Vm.h"
 #include "lua/engine/Engine_lua.h"
+#include "net/Net.h"
 #include "net/Net_lua.h"
 #include "widgets/ColorManager_lua.h"
 #include "widgets/I18nText_lua.h"
@@ -74,6 +75,7 @@ void RegisterScriptApi() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
   MyUtils::Updater::Register();
+  Net::Register();
   RegisterLoadingScreens();
   // Engine types first: the others derive from them.
   lua::Vm::AddRegistration(&lua::RegisterEngineLua);

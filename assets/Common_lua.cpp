@@ -16,6 +16,7 @@ namespace {
 // Common.Hash(k1, v1, k2, v2, ...): a table of the pairs, keys and values alternating. An odd count
 // logs the error and gives nothing; a key given twice fails as adding to a hash table does.
 int Hash(lua_State* L) {
+  lua::detail::GuardStack(L);
   int count = lua_gettop(L);
   if (count % 2 != 0) {
     engine::Debug::LogError("Tween Error: Hash requires an even number of arguments!");

@@ -9,6 +9,7 @@ namespace {
 
 // IsNull takes any value: nil and destroyed engine objects are null, everything else is not.
 int IsNull(lua_State* L) {
+  lua::detail::GuardStack(L);
   lua_pushboolean(L, lua::IsNull(L, 1) ? 1 : 0);
   return 1;
 }

@@ -128,6 +128,7 @@ std::vector<Value> Vm::DoFile(const std::string& path, const Value& environment)
 }
 
 int Vm::Searcher(lua_State* L) {
+  detail::GuardStack(L);
   auto* vm = static_cast<Vm*>(lua_touserdata(L, lua_upvalueindex(1)));
   auto index = static_cast<size_t>(lua_tointeger(L, lua_upvalueindex(2)));
   {

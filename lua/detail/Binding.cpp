@@ -24,6 +24,7 @@ FunctionBase* AccessorAt(lua_State* L, int idx) {
 }
 
 int CollectBox(lua_State* L) {
+  GuardStack(L);
   auto* box = static_cast<Box*>(lua_touserdata(L, 1));
   if (box == nullptr || box->meta == nullptr) return 0;
   if (box->inlineValue && box->meta->destroyValue != nullptr) box->meta->destroyValue(box->ptr);
@@ -33,6 +34,7 @@ int CollectBox(lua_State* L) {
 }
 
 int EqualBoxes(lua_State* L) {
+  GuardStack(L);
   const Box* a = ToBox(L, 1);
   const Box* b = ToBox(L, 2);
   bool equal = false;
@@ -54,6 +56,7 @@ const ClassMeta* FindToString(const ClassMeta* meta) {
 }
 
 int BoxToString(lua_State* L) {
+  GuardStack(L);
   const Box* box = ToBox(L, 1);
   bool failed = false;
   {
@@ -92,6 +95,7 @@ struct OwnMetatables {
 };
 
 int InstanceIndex(lua_State* L) {
+  GuardStack(L);
   lua_pushvalue(L, 2);
   if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TUSERDATA) return 1;
   FunctionBase* accessor = AccessorAt(L, -1);
@@ -108,6 +112,7 @@ int InstanceIndex(lua_State* L) {
 
 // Upvalue 1: setters table; upvalue 2: the type's script name.
 int InstanceNewIndex(lua_State* L) {
+  GuardStack(L);
   lua_pushvalue(L, 2);
   if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TUSERDATA) {
     const char* key = luaL_tolstring(L, 2, nullptr);
@@ -122,6 +127,7 @@ int InstanceNewIndex(lua_State* L) {
 
 // Static properties of a class table. Upvalue 1: static getters.
 int StaticIndex(lua_State* L) {
+  GuardStack(L);
   lua_pushvalue(L, 2);
   if (lua_gettable(L, lua_upvalueindex(1)) == LUA_TUSERDATA) return SafeInvoke(L, AccessorAt(L, -1));
   return 1;
@@ -129,6 +135,7 @@ int StaticIndex(lua_State* L) {
 
 // Upvalue 1: static setters; upvalue 2: the type's script name.
 int StaticNewIndex(lua_State* L) {
+  GuardStack(L);
   lua_pushvalue(L, 2);
   if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TUSERDATA) {
     const char* key = luaL_tolstring(L, 2, nullptr);
@@ -144,6 +151,7 @@ int StaticNewIndex(lua_State* L) {
 
 // Host.T(...) is Host.T.New(...).
 int CallConstructor(lua_State* L) {
+  GuardStack(L);
   if (lua_getfield(L, 1, "New") != LUA_TFUNCTION) {
     return luaL_error(L, "%s has no constructor", lua_tostring(L, lua_upvalueindex(1)));
   }
@@ -250,6 +258,7 @@ void RethrowArg(const ArgError& e, const std::string& name, int slot, int first)
 }
 
 int MessageHandler(lua_State* L) {
+  GuardStack(L);
   const char* message = lua_tostring(L, 1);
   if (message == nullptr) {
     if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) {
@@ -296,8 +305,7 @@ int SafeInvoke(lua_State* L, FunctionBase* fn) {
 }
 
 int Trampoline(lua_State* L) {
-  // Stack guard: every host call has room for its conversions before any C++ object exists.
-  luaL_checkstack(L, 16, "too many values for a host call");
+  GuardStack(L);
   return SafeInvoke(L, FunctionAt(lua_touserdata(L, lua_upvalueindex(1))));
 }
 
@@ -306,6 +314,7 @@ void MakeClosure(lua_State* L) {
 }
 
 int CollectFunction(lua_State* L) {
+  GuardStack(L);
   void* block = lua_touserdata(L, 1);
   if (block == nullptr) return 0;
   FunctionBase* fn = FunctionAt(block);

@@ -79,6 +79,13 @@ inline constexpr size_t ValueOffset(size_t align) {
   return (sizeof(Box) + align - 1) / align * align;
 }
 
+// The stack guard every Lua C function of ours starts with, before any C++ object exists: room for
+// its conversions and results, or a Lua "stack overflow" error.
+inline constexpr int GUARD_SLOTS = 16;
+inline void GuardStack(lua_State* L) {
+  luaL_checkstack(L, GUARD_SLOTS, "too many values for a host call");
+}
+
 // Marker in every metatable of ours, so foreign userdata is never taken for a Box.
 inline const char BOX_MARKER = 0;
 

@@ -26,6 +26,7 @@ using engine::Time;
 // Debug.Log and friends print any value, as tostring() shows it.
 template <void (*Write)(std::string_view)>
 int LogAny(lua_State* L) {
+  detail::GuardStack(L);
   size_t len = 0;
   const char* text = luaL_tolstring(L, 1, &len);
   Write(std::string_view(text, len));

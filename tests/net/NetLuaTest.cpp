@@ -4,6 +4,7 @@
 
 #include "engine/core/MainThread.h"
 #include "lua/Binding.h"
+#include "lua/Pending.h"
 #include "lua/Vm.h"
 #include "lua/engine/Engine_lua.h"
 #include "net/Net.h"
@@ -49,7 +50,10 @@ TEST_F(NetLuaTest, AScriptRequestCallsItsFunctionWithDataAndStatus) {
       results[#results + 1] = status .. "|" .. tostring(data)
     end)
   )");
+  // The script runner keeps going while a script's request may still call back.
+  EXPECT_EQ(lua::Pending::Active(), 2);
   ASSERT_TRUE(testsupport::PollUntil([&] { return Eval("#results") == "2"; }));
+  ASSERT_TRUE(testsupport::PollUntil([&] { return lua::Pending::Active() == 0; }));
   std::string both = Eval("results[1] .. ' / ' .. results[2]");
   EXPECT_NE(both.find("success|{\"hi\":1}"), std::string::npos) << both;
   EXPECT_NE(both.find("error|HTTP/1.1 404 Not Found"), std::string::npos) << both;

@@ -4,6 +4,7 @@
 
 #include "engine/core/MainThread.h"
 #include "lua/Binding.h"
+#include "lua/Pending.h"
 #include "lua/Vm.h"
 #include "lua/engine/Engine_lua.h"
 #include "net/Net.h"
@@ -48,6 +49,8 @@ TEST(NetWebSocketLua, AScriptConnectsSendsAndSeesTheEnd) {
   lua_pop(vm.State(), 1);
   EXPECT_EQ(text.substr(0, text.rfind(',')), "success:5,success:1024,success:1024,success:452");
   EXPECT_EQ(text.substr(text.rfind(',') + 1, 6), "error:");
+  // The ended connection no longer keeps a script runner waiting.
+  EXPECT_TRUE(testsupport::PollUntil([] { return lua::Pending::Active() == 0; }));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "lua/engine/Engine_lua.h"
 #include "net/Net.h"
 #include "net/Net_lua.h"
+#include "sdk/SDKManager_lua.h"
 #include "widgets/ColorManager_lua.h"
 #include "widgets/I18nText_lua.h"
 #include "widgets/MyGradient.h"
@@ -75,6 +76,7 @@ void RegisterScriptApi() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
   MyUtils::Updater::Register();
+  MyUtils::Updater::UseSdkManager();
   Net::Register();
   RegisterLoadingScreens();
   // Engine types first: the others derive from them.
@@ -88,6 +90,7 @@ void RegisterScriptApi() {
   lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
   MyUtils::MyGradient::RegisterType();
   lua::Vm::AddRegistration(&RegisterTextWidgetsLua);
+  lua::Vm::AddRegistration(&sdk::RegisterSdkLua);
 }
 
 CLI::App* ScriptCommand::Add(CLI::App& app, ScriptOptions& options) {

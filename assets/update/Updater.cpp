@@ -133,6 +133,7 @@ void Updater::ReadStoredList() {
     ClearPatchFolder();
   }
   localPatchList = std::make_shared<Patch>(version, std::vector<ABObj>{});
+  engine::Debug::Logf("Updater: no newer stored patch list; package version {} in use", version);
 }
 
 engine::Routine Updater::DownloadList() {
@@ -167,6 +168,10 @@ engine::Routine Updater::DownloadList() {
     co_return;
   }
   serverPatchList = std::make_shared<Patch>(std::move(*parsed));
+  engine::Debug::Logf("Updater: server patch list {} with {} bundles{}",
+                      serverPatchList->version.value_or(""),
+                      serverPatchList->abList ? serverPatchList->abList->size() : 0,
+                      signingKey.empty() ? "" : " (signature verified)");
   Compare();
 }
 
@@ -211,6 +216,7 @@ void Updater::Compare() {
     return;
   }
   state_ = State::Downloading;
+  engine::Debug::Logf("Updater: {} bundles to download", ABDownQueue.size());
   StartCoroutine(DownloadBundle(ABDownQueue.front()));
 }
 
@@ -219,7 +225,17 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
   for (;;) {
     wwwAsset = engine::WebRequest::Get(url + "/" + hash)->SendWebRequest();
     auto request = wwwAsset;
-    co_await engine::WaitFor(request);
+    engine::Debug::Logf("Updater: downloading {}", entry.ABName.value_or(""));
+    int reported = 0;
+    while (!request->isDone()) {
+      // One progress line per quarter, so a long download shows it is moving.
+      int quarter = static_cast<int>(request->downloadProgress() * 4);
+      if (quarter > reported && quarter < 4) {
+        reported = quarter;
+        engine::Debug::Logf("Updater: {} {}%", entry.ABName.value_or(""), quarter * 25);
+      }
+      co_await engine::WaitFrame{};
+    }
     if (!request->error().empty()) {
       engine::Debug::LogWarningf("Updater: download of {} failed ({}); retrying", entry.ABName.value_or(""),
                                  request->error());
@@ -287,13 +303,16 @@ void Updater::DoNext() {
   TheSdk().Init([self] {
     auto updater = self.lock();
     if (!updater || engine::IsNull(updater)) return;
+    engine::Debug::Log("Updater: SDK initialised");
     // A missing check counts as present, as a failed check does.
     if (!TheSdk().IsObbExist || TheSdk().IsObbExist(0)) {
       updater->state_ = State::MainScene;
+      engine::Debug::Log("Updater: loading Main");
       engine::SceneManager::LoadScene("Main");
       return;
     }
     updater->state_ = State::Asking;
+    engine::Debug::Log("Updater: the expansion file is missing; asking to download it");
     size_t box = engine::Application::systemLanguage() == "ChineseSimplified" ? 0 : 1;
     if (box < updater->permissionBoxs.size() && updater->permissionBoxs[box]) {
       updater->permissionBoxs[box]->SetActive(true);

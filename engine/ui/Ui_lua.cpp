@@ -10,7 +10,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "lua/Binding.h"
 
 namespace engine {
@@ -77,6 +79,30 @@ void RegisterUiLua(lua_State* L) {
       .Property("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect)
       .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
       .Method("SetNativeSize", &Image::SetNativeSize);
+
+  lua::Enum<TextAnchor>(L, "Engine.TextAnchor")
+      .Value("UpperLeft", TextAnchor::UpperLeft)
+      .Value("UpperCenter", TextAnchor::UpperCenter)
+      .Value("UpperRight", TextAnchor::UpperRight)
+      .Value("MiddleLeft", TextAnchor::MiddleLeft)
+      .Value("MiddleCenter", TextAnchor::MiddleCenter)
+      .Value("MiddleRight", TextAnchor::MiddleRight)
+      .Value("LowerLeft", TextAnchor::LowerLeft)
+      .Value("LowerCenter", TextAnchor::LowerCenter)
+      .Value("LowerRight", TextAnchor::LowerRight);
+  lua::Class<Text>(L, "Engine.UI.Text")
+      .Base<Graphic>()
+      .Property("text", &Text::text, [](Text& t, std::string v) { t.SetText(v); })
+      .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
+      .Property("supportRichText", &Text::supportRichText, &Text::SetSupportRichText)
+      .Property("alignment", &Text::alignment, &Text::SetAlignment)
+      .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
+      .Property("preferredWidth", &Text::preferredWidth)
+      .Property("preferredHeight", &Text::preferredHeight);
+  lua::Class<Scrollbar>(L, "Engine.UI.Scrollbar")
+      .Base<Behaviour>()
+      .Property("size", &Scrollbar::size, &Scrollbar::SetSize)
+      .Property("value", &Scrollbar::value, &Scrollbar::SetValue);
 
   lua::Class<RawImage>(L, "Engine.UI.RawImage")
       .Base<Graphic>()

@@ -78,6 +78,8 @@ class WebRequestScheduler {
     // Completion callbacks may start or abort other requests, so they run after curl is done with
     // this round of messages.
     for (auto& [request, code] : finished) {
+      // An earlier completion callback of this round may have aborted it already.
+      if (request->isDone()) continue;
       Remove(*request);
       try {
         request->Finish(code);

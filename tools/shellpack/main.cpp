@@ -2,7 +2,10 @@
 // content versions, serves folders over loopback HTTP, and lists bundles.
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -37,12 +40,38 @@ int Serve(const std::string& dir, int port) {
 
 }  // namespace
 
+// The private key file holds the Base64 text of a 32-byte Ed25519 key (as `keygen` writes it).
+std::string ReadKeyFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw shellpack::PackError("cannot read the signing key file '" + path + "'");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string key = text.str();
+  while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' '))
+    key.pop_back();
+  return key;
+}
+
+int Keygen(const std::string& dir) {
+  auto keys = MyUtils::PatchSignature::Generate();
+  std::filesystem::create_directories(dir);
+  std::string secret = (std::filesystem::path(dir) / "patch-signing.key").string();
+  MyUtils::WriteFileAtomically(secret, keys.privateKey + "\n");
+  std::filesystem::permissions(secret,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  MyUtils::WriteFileAtomically((std::filesystem::path(dir) / "patch-signing.pub").string(),
+                               keys.publicKey + "\n");
+  fmt::print("wrote {0}/patch-signing.key (keep it secret) and {0}/patch-signing.pub\n", dir);
+  fmt::print("set \"patchSigningPublicKey\" to {}\n", keys.publicKey);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
   CLI::App app{"shellpack: builds game packages, patch directories and serves them"};
   app.require_subcommand(1);
 
-  std::string content, out, version, scriptKey, base, hashDir, dir, file;
+  std::string content, out, version, scriptKey, base, hashDir, dir, file, signKeyFile;
   bool folder = false;
   int port = 0;
   uint64_t offset = 0;
@@ -73,6 +102,14 @@ int main(int argc, char** argv) {
   patch->add_option("--out", out, "Patch directory to write")->required();
   patch->add_option("--hash-dir", hashDir, "Store bundles below this folder of word characters (e.g. ab)");
   patch->add_option("--script-key", scriptKey, "Script key, as for pack");
+  patch
+      ->add_option(
+          "--sign-key-file", signKeyFile,
+          "Sign patchList.json with this Ed25519 private key (see keygen): writes patchList.json.sig")
+      ->check(CLI::ExistingFile);
+
+  auto* keygen = app.add_subcommand("keygen", "Make an Ed25519 key pair for signing patch lists");
+  keygen->add_option("--out", dir, "Folder for patch-signing.key and patch-signing.pub")->required();
 
   auto* serve = app.add_subcommand("serve", "Serve a folder over HTTP on 127.0.0.1 until interrupted");
   serve->add_option("DIR", dir, "Folder to serve")->required()->check(CLI::ExistingDirectory);
@@ -101,7 +138,15 @@ int main(int argc, char** argv) {
       auto next = shellpack::BuildContent(content, version, key);
       auto installed = shellpack::ReadInstalledBundles(base, scriptKey);
       auto result = shellpack::WritePatch(installed, next, out, {version, hashDir});
-      fmt::print("patch {}: {} changed bundles in {}\n", version, result.list.abList->size(), out);
+      if (!signKeyFile.empty()) {
+        std::string signature = MyUtils::PatchSignature::Sign(result.listFile, ReadKeyFile(signKeyFile));
+        MyUtils::WriteFileAtomically((std::filesystem::path(out) / "patchList.json.sig").string(),
+                                     signature + "\n");
+      }
+      fmt::print("patch {}: {} changed bundles in {}{}\n", version, result.list.abList->size(), out,
+                 signKeyFile.empty() ? "" : " (signed)");
+    } else if (*keygen) {
+      return Keygen(dir);
     } else if (*serve) {
       return Serve(dir, port);
     } else if (*inspect) {

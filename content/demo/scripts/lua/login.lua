@@ -1,0 +1,40 @@
+-- The demo's login view: greets the player in their language and signs in as the desktop guest
+-- through the SDK manager, then ends the demo run.
+local I18n = Host.I18nManager
+local Debug = Host.Engine.Debug
+local vm = require 'LoginVM'
+
+local function show(widget, text)
+  local label = widget:GetComponent("Text")
+  if label then label.text = text end
+end
+
+local function finish(code)
+  Host.Engine.Application.Quit(code)
+end
+
+function start()
+  if Host.Engine.Application.systemLanguage ~= "ChineseSimplified" then Host._G.Lang = "EN" end
+  vm.title = I18n.GetI18nString("login", "欢迎来到演示")
+  show(title, vm.title)
+  Debug.Log("login view shown: " .. vm.title)
+
+  local sdk = Host.SDKManager
+  if not sdk then
+    Debug.Log("login: no SDK manager in this build; the demo ends here")
+    finish(0)
+    return
+  end
+  sdk.Login("guest", function(user)
+    local who = user.IsTourist and "guest" or (user.ServiceProvider or "player")
+    vm:onLoggedIn(who, tostring(user.UID or ""))
+    local line = I18n.GetI18nString("login", "已登录：") .. vm.user.name
+    show(status, line)
+    Debug.Log("logged in as " .. vm.user.name .. " " .. vm.user.id .. " through " ..
+      tostring(user.ServiceProvider))
+    finish(0)
+  end, function(err)
+    Debug.LogError("login failed: " .. tostring(err))
+    finish(1)
+  end)
+end

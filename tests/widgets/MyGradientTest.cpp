@@ -5,6 +5,7 @@
 
 #include "engine/core/Instantiate.h"
 #include "engine/ui/UiFixture.h"
+#include "engine/ui/Ui_lua.h"
 #include "lua/Binding.h"
 #include "lua/engine/Engine_lua.h"
 #include "widgets/ColorManager_lua.h"
@@ -206,6 +207,7 @@ TEST_F(MyGradientTest, ScriptsSetTheEffectByItsPropertyNames) {
   lua::Vm vm;
   lua_State* L = vm.State();
   lua::RegisterEngineLua(L);
+  engine::RegisterUiLua(L);
   MyUtils::RegisterPaletteLua(L);
   RegisterTextWidgetsLua(L);
   lua::Stack<std::shared_ptr<MyGradient>>::Push(L, effect);

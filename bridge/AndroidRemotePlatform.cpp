@@ -3,7 +3,9 @@
 #include "bridge/AndroidRemotePlatform.h"
 
 #include <mutex>
+#include <shared_mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "bridge/Errors.h"
 #include "bridge/jni/JavaVm.h"
@@ -54,7 +56,8 @@ struct MessageFields {
 
 class JniMessage : public PlatformMessage {
  public:
-  JniMessage(JNIEnv* env, jobject message, MessageFields& fields) : env(env), message(message), fields(fields) {}
+  JniMessage(JNIEnv* env, jobject message, MessageFields& fields)
+      : env(env), message(message), fields(fields) {}
   ~JniMessage() override { env->DeleteLocalRef(message); }
 
   int32_t MessageType() override {
@@ -83,6 +86,35 @@ class JniMessage : public PlatformMessage {
   MessageFields& fields;
 };
 
+// Method names come from a small fixed set (the services' platform-side names): each is made into a
+// Java string once and kept for the process, instead of once per call.
+class MethodNames {
+ public:
+  jstring Get(JNIEnv* env, const std::string& name) {
+    {
+      std::shared_lock read(mutex);
+      auto it = names.find(name);
+      if (it != names.end()) return it->second;
+    }
+    jstring local = Jni::NewJavaString(env, name);
+    auto global = static_cast<jstring>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
+    std::unique_lock write(mutex);
+    auto [it, added] = names.emplace(name, global);
+    if (!added) env->DeleteGlobalRef(global);
+    return it->second;
+  }
+
+ private:
+  std::shared_mutex mutex;
+  std::unordered_map<std::string, jstring> names;
+};
+
+MethodNames& TheMethodNames() {
+  static auto* names = new MethodNames();
+  return *names;
+}
+
 // The three operations, either static on a class or on an instance.
 class JniChannel : public PlatformChannel {
  public:
@@ -92,7 +124,8 @@ class JniChannel : public PlatformChannel {
     jclass c = env->FindClass(SlashName(adapterClass).c_str());
     ThrowIfPending(env);
     target = GlobalRef(env, c);
-    invoke = env->GetStaticMethodID(c, "invoke", "(JLjava/lang/String;[Ljava/lang/String;)[Ljava/lang/String;");
+    invoke =
+        env->GetStaticMethodID(c, "invoke", "(JLjava/lang/String;[Ljava/lang/String;)[Ljava/lang/String;");
     ThrowIfPending(env);
     consume = env->GetStaticMethodID(c, "consume", "()Lcom/kv/orlix/cross/zorbin/PlatformMessage;");
     if (env->ExceptionCheck()) {
@@ -126,14 +159,16 @@ class JniChannel : public PlatformChannel {
     ThrowIfPending(env);
   }
 
-  Cross::Api::ArgStrings Invoke(int64_t id, const std::string& funcName, const Cross::Api::ArgStrings& args) override {
+  Cross::Api::ArgStrings Invoke(int64_t id, const std::string& funcName,
+                                const Cross::Api::ArgStrings& args) override {
     JNIEnv* env = JavaVm::Env();
     Jni::LocalFrame frame(env, 8);
-    jstring name = Jni::NewJavaString(env, funcName);
+    jstring name = TheMethodNames().Get(env, funcName);
     jobjectArray array = Jni::NewStringArray(env, args);
-    jobject result = isStatic ? env->CallStaticObjectMethod(static_cast<jclass>(target.get()), invoke,
-                                                            static_cast<jlong>(id), name, array)
-                              : env->CallObjectMethod(target.get(), invoke, static_cast<jlong>(id), name, array);
+    jobject result = isStatic
+                         ? env->CallStaticObjectMethod(static_cast<jclass>(target.get()), invoke,
+                                                       static_cast<jlong>(id), name, array)
+                         : env->CallObjectMethod(target.get(), invoke, static_cast<jlong>(id), name, array);
     ThrowIfPending(env);
     return Jni::FromStringArray(env, static_cast<jobjectArray>(result));
   }
@@ -168,7 +203,8 @@ class JniChannel : public PlatformChannel {
 
 }  // namespace
 
-AndroidRemotePlatform::AndroidRemotePlatform() : ChannelRemotePlatform(std::make_shared<JniChannel>(ADAPTER_CLASS)) {}
+AndroidRemotePlatform::AndroidRemotePlatform()
+    : ChannelRemotePlatform(std::make_shared<JniChannel>(ADAPTER_CLASS)) {}
 
 std::shared_ptr<Cross::Export::ICrossFacade> AndroidRemotePlatform::Create() {
   return Cross::Export::CrossFacadeFactory().Create(std::make_shared<AndroidRemotePlatform>());

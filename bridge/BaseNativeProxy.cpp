@@ -16,8 +16,9 @@ BaseNativeProxy::~BaseNativeProxy() {
 
 void BaseNativeProxy::ReadRecord(const Json& record) {
   if (!record.is_object())
-    throw nlohmann::json::type_error::create(302, "expected a JSON object for a reference record, got " +
-                                                      std::string(record.type_name()), &record);
+    throw nlohmann::json::type_error::create(
+        302, "expected a JSON object for a reference record, got " + std::string(record.type_name()),
+        &record);
   if (const Json* id = services::detail::FindKey(record, "__ref")) {
     if (!id->is_null()) _ref = id->get<int64_t>();
   }

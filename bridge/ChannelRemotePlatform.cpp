@@ -11,16 +11,18 @@
 
 namespace Trelvo::Platform {
 
-ChannelRemotePlatform::ChannelRemotePlatform(std::shared_ptr<PlatformChannel> ch) : state(std::make_shared<State>()) {
+ChannelRemotePlatform::ChannelRemotePlatform(std::shared_ptr<PlatformChannel> ch)
+    : state(std::make_shared<State>()) {
   SHELL_ASSERT_MAIN_THREAD();
   state->channel = std::move(ch);
+  state->runner = RunOnMainThread::Instance();
   poll = RunOnMainThread::MakeFunc([s = state] { return Poll(*s); });
-  RunOnMainThread::Instance().Add(poll);
+  state->runner->Add(poll);
 }
 
 ChannelRemotePlatform::~ChannelRemotePlatform() {
   state->local.store(nullptr);
-  RunOnMainThread::Instance().Remove(poll);
+  state->runner->Remove(poll);
 }
 
 Cross::ValueString ChannelRemotePlatform::Invoke(int64_t objRef, const std::string& funcName,
@@ -38,11 +40,12 @@ Cross::ValueString ChannelRemotePlatform::Invoke(int64_t objRef, const std::stri
 }
 
 void ChannelRemotePlatform::UnRef(int64_t objRef) {
-  RunOnMainThread::Instance().Add(RunOnMainThread::MakeFunc([keep = state->channel, objRef] {
+  state->runner->Add(RunOnMainThread::MakeFunc([keep = state->channel, objRef] {
     try {
       keep->Unref(objRef);
     } catch (const std::exception& e) {
-      engine::Debug::LogError(fmt::format("[TRELVO.CROSS] unref {0} failed: {1}", objRef, Cross::DescribeException(e)));
+      engine::Debug::LogError(
+          fmt::format("[TRELVO.CROSS] unref {0} failed: {1}", objRef, Cross::DescribeException(e)));
     }
     return true;
   }));
@@ -60,8 +63,8 @@ bool ChannelRemotePlatform::Poll(State& state) {
         if (!local) throw Cross::InvalidOperationException("the transport has no host-side dispatcher yet");
         local->Invoke(ref, funcName, params);
       } catch (const std::exception& e) {
-        engine::Debug::LogError(
-            fmt::format("[TRELVO.CROSS] call {0}.{1} from the platform failed: {2}", ref, funcName, Cross::DescribeException(e)));
+        engine::Debug::LogError(fmt::format("[TRELVO.CROSS] call {0}.{1} from the platform failed: {2}", ref,
+                                            funcName, Cross::DescribeException(e)));
       }
     } else if (type == 2) {
       int64_t ref = message->Ref();

@@ -30,7 +30,8 @@ class PlatformChannel {
  public:
   virtual ~PlatformChannel() = default;
   // The whole result array of "invoke" (may be empty; elements may be null). Any thread.
-  virtual Cross::Api::ArgStrings Invoke(int64_t id, const std::string& funcName, const Cross::Api::ArgStrings& args) = 0;
+  virtual Cross::Api::ArgStrings Invoke(int64_t id, const std::string& funcName,
+                                        const Cross::Api::ArgStrings& args) = 0;
   // The next pending message, or none. Main thread.
   virtual std::unique_ptr<PlatformMessage> Consume() = 0;
   // Main thread.
@@ -45,16 +46,21 @@ class ChannelRemotePlatform : public Cross::Api::IRemotePlatform {
   ~ChannelRemotePlatform() override;
 
   // Synchronous on the calling thread. A failure is logged at information level and thrown on.
-  Cross::ValueString Invoke(int64_t objRef, const std::string& funcName, const Cross::Api::ArgStrings& args) override;
+  Cross::ValueString Invoke(int64_t objRef, const std::string& funcName,
+                            const Cross::Api::ArgStrings& args) override;
   // Any thread: queues a one-shot "unref" for the next drain.
   void UnRef(int64_t objRef) override;
-  void LocalPlatform(Cross::Api::ILocalPlatform* localPlatform) override { state->local.store(localPlatform); }
+  void LocalPlatform(Cross::Api::ILocalPlatform* localPlatform) override {
+    state->local.store(localPlatform);
+  }
 
   PlatformChannel& Channel() { return *state->channel; }
 
  private:
   struct State {
     std::shared_ptr<PlatformChannel> channel;
+    // Taken on the main thread at construction: releases from other threads queue through it.
+    std::shared_ptr<RunOnMainThread> runner;
     std::atomic<Cross::Api::ILocalPlatform*> local{nullptr};
   };
   // One frame: "consume" until it returns none. Always false: it stays registered for good.

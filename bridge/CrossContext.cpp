@@ -24,13 +24,16 @@ void CrossContext::Attach() {
   components.push_back(std::make_unique<DefaultReferenceManager>());
   components.push_back(std::make_unique<Export::ProxyTypeStorage>());
   std::vector<std::function<void()>> deferred;
-  for (auto& c : components) deferred.push_back(c->OnProvide(*this));
-  for (auto& step : deferred) step();
+  for (auto& c : components)
+    deferred.push_back(c->OnProvide(*this));
+  for (auto& step : deferred)
+    step();
 }
 
 void CrossContext::BaseSettings(const std::vector<Export::ProxyMap>& proxyTypes, const FromRemote& fromRemote,
                                 const ToRemote& toRemote) {
-  for (const auto& map : proxyTypes) Storage()->Put(map.ApiType, map.ImplType, map.MethodsDic);
+  for (const auto& map : proxyTypes)
+    Storage()->Put(map.ApiType, map.ImplType, map.MethodsDic);
   DecoderTable decoders = fromRemote ? fromRemote(*this) : DecoderTable{};
   EncoderTable encoders = toRemote ? toRemote(*ReferenceManager()) : EncoderTable{};
   Converter()->SetTypeConvert(&decoders, &encoders);

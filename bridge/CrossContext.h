@@ -58,7 +58,9 @@ class CrossContext : public ICrossContext {
                     const ToRemote& toRemote) override;
   void ReferenceManager(Api::IReferenceManager* value) override { referenceManager = value; }
   Api::IReferenceManager* ReferenceManager() const override { return referenceManager; }
-  void RemotePlatform(std::shared_ptr<Api::IRemotePlatform> value) override { remotePlatform = std::move(value); }
+  void RemotePlatform(std::shared_ptr<Api::IRemotePlatform> value) override {
+    remotePlatform = std::move(value);
+  }
   Api::IRemotePlatform* RemotePlatform() const override { return remotePlatform.get(); }
   void Converter(IConverter* value) override { converter = value; }
   IConverter* Converter() const override { return converter; }

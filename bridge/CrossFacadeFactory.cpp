@@ -3,7 +3,8 @@
 
 namespace Trelvo::Cross::Export {
 
-std::shared_ptr<ICrossFacade> CrossFacadeFactory::Create(std::shared_ptr<Api::IRemotePlatform> remotePlatform) {
+std::shared_ptr<ICrossFacade> CrossFacadeFactory::Create(
+    std::shared_ptr<Api::IRemotePlatform> remotePlatform) {
   return CreateFacade(std::move(remotePlatform), std::nullopt);
 }
 
@@ -12,8 +13,8 @@ std::shared_ptr<ICrossFacade> CrossFacadeFactory::Create(std::shared_ptr<Api::IR
   return CreateFacade(std::move(remotePlatform), std::move(presetObject));
 }
 
-std::shared_ptr<ICrossFacade> CrossFacadeFactory::CreateFacade(std::shared_ptr<Api::IRemotePlatform> remotePlatform,
-                                                               std::optional<Api::RefEntry> presetObject) {
+std::shared_ptr<ICrossFacade> CrossFacadeFactory::CreateFacade(
+    std::shared_ptr<Api::IRemotePlatform> remotePlatform, std::optional<Api::RefEntry> presetObject) {
   auto* transport = remotePlatform.get();
   std::shared_ptr<Impl::CrossContext> context = Impl::CrossContext::Create(std::move(remotePlatform));
   if (presetObject) context->ReferenceManager()->PutPresetObject(std::move(*presetObject));

@@ -38,9 +38,11 @@ class CrossFacadeFactory : public ICrossFacadeFactory {
  public:
   class DelegateCrossFacade : public ICrossFacade {
    public:
-    DelegateCrossFacade(std::function<Value(const TypeDesc&)> getRemote,
-                        std::function<void(const std::vector<ProxyMap>&, const Impl::FromRemote&, const Impl::ToRemote&)> baseSet,
-                        std::shared_ptr<Impl::ICrossContext> context)
+    DelegateCrossFacade(
+        std::function<Value(const TypeDesc&)> getRemote,
+        std::function<void(const std::vector<ProxyMap>&, const Impl::FromRemote&, const Impl::ToRemote&)>
+            baseSet,
+        std::shared_ptr<Impl::ICrossContext> context)
         : _getRemote(std::move(getRemote)), _baseSet(std::move(baseSet)), context(std::move(context)) {}
     void BaseSettings(const std::vector<ProxyMap>& proxyTypes, const Impl::FromRemote& fromRemote,
                       const Impl::ToRemote& toRemote) override {
@@ -53,7 +55,8 @@ class CrossFacadeFactory : public ICrossFacadeFactory {
 
    private:
     std::function<Value(const TypeDesc&)> _getRemote;
-    std::function<void(const std::vector<ProxyMap>&, const Impl::FromRemote&, const Impl::ToRemote&)> _baseSet;
+    std::function<void(const std::vector<ProxyMap>&, const Impl::FromRemote&, const Impl::ToRemote&)>
+        _baseSet;
     std::shared_ptr<Impl::ICrossContext> context;
   };
 

@@ -18,9 +18,13 @@ namespace Trelvo::Cross::Impl {
 namespace {
 
 std::string_view Trim(std::string_view s) {
-  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  auto isSpace = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  };
+  while (!s.empty() && isSpace(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back()))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -34,7 +38,8 @@ int64_t ParseInteger(const std::string& text, int64_t lo, int64_t hi, const char
   int64_t v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || end != s.data() + s.size()) {
-    if (ec == std::errc::result_out_of_range) throw OverflowException(std::string("Value was either too large or too small for ") + what + ".");
+    if (ec == std::errc::result_out_of_range)
+      throw OverflowException(std::string("Value was either too large or too small for ") + what + ".");
     BadFormat(text);
   }
   if (ec == std::errc::result_out_of_range || v < lo || v > hi)
@@ -84,19 +89,29 @@ std::string FormatGeneral(F v, int precision) {
 
 }  // namespace
 
-std::string DefaultConverter::FormatFloat(float v) { return FormatGeneral(v, 7); }
-std::string DefaultConverter::FormatDouble(double v) { return FormatGeneral(v, 15); }
+std::string DefaultConverter::FormatFloat(float v) {
+  return FormatGeneral(v, 7);
+}
+std::string DefaultConverter::FormatDouble(double v) {
+  return FormatGeneral(v, 15);
+}
 
 DefaultConverter::DefaultConverter() {
   auto& dec = _fromNativeForceTransformerDict;
   dec[&TypeOf<int32_t>()] = [](const TypeDesc&, const std::string& s) -> Value {
     return Value(static_cast<int32_t>(ParseInteger(s, INT32_MIN, INT32_MAX, "an Int32")));
   };
-  dec[&TypeOf<float>()] = [](const TypeDesc&, const std::string& s) -> Value { return Value(ParseReal<float>(s)); };
-  dec[&TypeOf<double>()] = [](const TypeDesc&, const std::string& s) -> Value { return Value(ParseReal<double>(s)); };
+  dec[&TypeOf<float>()] = [](const TypeDesc&, const std::string& s) -> Value {
+    return Value(ParseReal<float>(s));
+  };
+  dec[&TypeOf<double>()] = [](const TypeDesc&, const std::string& s) -> Value {
+    return Value(ParseReal<double>(s));
+  };
   dec[&TypeOf<bool>()] = [](const TypeDesc&, const std::string& s) -> Value {
     std::string_view t = Trim(s);
-    auto equalsIgnoringCase = [&](std::string_view word) { return services::detail::EqualsIgnoringCase(t, word); };
+    auto equalsIgnoringCase = [&](std::string_view word) {
+      return services::detail::EqualsIgnoringCase(t, word);
+    };
     if (equalsIgnoringCase("true")) return Value(true);
     if (equalsIgnoringCase("false")) return Value(false);
     throw FormatException("String '" + s + "' was not recognized as a valid Boolean.");
@@ -157,10 +172,11 @@ Value DefaultConverter::StringToValue(const TypeDesc* type, const ValueString& r
 
 Value DefaultConverter::ReadProxy(const TypeDesc& type, const std::string& text) {
   const Export::ProxyTypeData* data = ProxyTypeStorage ? ProxyTypeStorage->GetProxyTypeData(type) : nullptr;
-  const ProxyClassDesc* cls = ProxyTypeStorage ? Export::ProxyTypeStorageExtension::GetType(*ProxyTypeStorage, type) : nullptr;
+  const ProxyClassDesc* cls =
+      ProxyTypeStorage ? Export::ProxyTypeStorageExtension::GetType(*ProxyTypeStorage, type) : nullptr;
   if (!data || !cls)
-    throw InvalidOperationException(
-        fmt::format("[TRELVO.CROSS]ProxyTypeStorage.GetType(type) == null!(type:{0}, retStr:{1})", type.name, text));
+    throw InvalidOperationException(fmt::format(
+        "[TRELVO.CROSS]ProxyTypeStorage.GetType(type) == null!(type:{0}, retStr:{1})", type.name, text));
   Json record = Json::parse(text);
   if (record.is_null())
     throw InvalidOperationException(
@@ -202,6 +218,26 @@ std::string DefaultConverter::ValueToString(const TypedValue& v) {
     }
   }
   if (type->IsInterface()) return EnterInTable(type, v.value);
+  if (type->kind == TypeKind::String && v.value.has_value()) {
+    // Most strings need no escaping: quote them directly, as the JSON writer would.
+    const auto& text = std::any_cast<const std::string&>(v.value);
+    bool plain = true;
+    for (char c : text) {
+      auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
+        plain = false;
+        break;
+      }
+    }
+    if (plain) {
+      std::string out;
+      out.reserve(text.size() + 2);
+      out += '"';
+      out += text;
+      out += '"';
+      return out;
+    }
+  }
   return type->toJson(v.value).dump();
 }
 

@@ -17,7 +17,8 @@ class DefaultConverter : public IConverter, public IAttachCrossContext {
   DefaultConverter();
 
   // Adds the entries in the tables' order; a type already present fails (entries before it stay).
-  void SetTypeConvert(const DecoderTable* fromRemoteConvertDic, const EncoderTable* toRemoteConvertDic) override;
+  void SetTypeConvert(const DecoderTable* fromRemoteConvertDic,
+                      const EncoderTable* toRemoteConvertDic) override;
   Value StringToValue(const TypeDesc* type, const ValueString& retStr) override;
   std::string ValueToString(const TypedValue& value) override;
   // The proxy of the platform side's root object (id -1) for the interface type.

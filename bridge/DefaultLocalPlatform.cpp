@@ -15,7 +15,8 @@ const MethodEntry* FindMethod(const TypeDesc& type, const std::string& name) {
   const MethodEntry* found = nullptr;
   for (const MethodEntry& m : *type.methods()) {
     if (m.name != name) continue;
-    if (found) throw AmbiguousMatchException(fmt::format("Ambiguous match found for '{0}.{1}'.", type.name, name));
+    if (found)
+      throw AmbiguousMatchException(fmt::format("Ambiguous match found for '{0}.{1}'.", type.name, name));
     found = &m;
   }
   return found;
@@ -27,7 +28,8 @@ const MethodEntry* FindMethod(const TypeDesc& type, const std::string& name) {
 
 }  // namespace
 
-ValueString DefaultLocalPlatform::Invoke(int64_t objRef, const std::string& funcName, const Api::ArgStrings& args) {
+ValueString DefaultLocalPlatform::Invoke(int64_t objRef, const std::string& funcName,
+                                         const Api::ArgStrings& args) {
   SHELL_ASSERT_MAIN_THREAD();
   Api::RefEntry entry = ReferenceManager->Get(objRef);
   const TypeDesc& type = *entry.type;
@@ -35,7 +37,8 @@ ValueString DefaultLocalPlatform::Invoke(int64_t objRef, const std::string& func
 
   if (!data && type.kind == TypeKind::GeneralDelegate && funcName == "call") {
     const auto* box = std::any_cast<std::shared_ptr<DelegateBox>>(&entry.object);
-    if (!box || !*box) throw InvalidOperationException(fmt::format("objRef: {0} holds a null delegate", objRef));
+    if (!box || !*box)
+      throw InvalidOperationException(fmt::format("objRef: {0} holds a null delegate", objRef));
     return (*box)->invoke(args, *Converter);
   }
 
@@ -52,14 +55,17 @@ ValueString DefaultLocalPlatform::Invoke(int64_t objRef, const std::string& func
     try {
       method = FindMethod(type, funcName);
     } catch (const AmbiguousMatchException&) {
-      std::throw_with_nested(MissingMethodException(fmt::format("Type: {0}, Method:{1} expected", type.name, funcName)));
+      std::throw_with_nested(
+          MissingMethodException(fmt::format("Type: {0}, Method:{1} expected", type.name, funcName)));
     }
     if (!method) ThrowMissing(type, funcName);
   }
   return method->invoke(entry.object, args, *Converter);
 }
 
-void DefaultLocalPlatform::UnRef(int64_t objRef) { ReferenceManager->UnRef(objRef); }
+void DefaultLocalPlatform::UnRef(int64_t objRef) {
+  ReferenceManager->UnRef(objRef);
+}
 
 std::function<void()> DefaultLocalPlatform::OnProvide(ICrossContext& context) {
   context.LocalPlatform(this);

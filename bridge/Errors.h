@@ -22,7 +22,8 @@ class MissingMethodException : public std::runtime_error {
 // A host method called from the platform side raised an error; the original is nested inside.
 class TargetInvocationException : public std::runtime_error {
  public:
-  TargetInvocationException() : std::runtime_error("Exception has been thrown by the target of an invocation.") {}
+  TargetInvocationException()
+      : std::runtime_error("Exception has been thrown by the target of an invocation.") {}
 };
 
 // Text that does not parse as the declared number, bool or character.

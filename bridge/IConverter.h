@@ -26,7 +26,8 @@ using EncoderTable = std::vector<std::pair<const TypeDesc*, Encoder>>;
 class IConverter {
  public:
   virtual ~IConverter() = default;
-  virtual void SetTypeConvert(const DecoderTable* fromRemoteConvertDic, const EncoderTable* toRemoteConvertDic) = 0;
+  virtual void SetTypeConvert(const DecoderTable* fromRemoteConvertDic,
+                              const EncoderTable* toRemoteConvertDic) = 0;
   virtual Value StringToValue(const TypeDesc* type, const ValueString& retStr) = 0;
   virtual std::string ValueToString(const TypedValue& value) = 0;
   virtual Value GetRemotePresetObject(const TypeDesc* type) = 0;

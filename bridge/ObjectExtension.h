@@ -34,7 +34,9 @@ struct ObjectExtension {
   static std::shared_ptr<TR> Cast(const std::shared_ptr<P>& obj) {
     if (!obj) return nullptr;
     auto cast = std::dynamic_pointer_cast<TR>(obj);
-    if (!cast) throw InvalidCastException("Unable to cast object of type '" + DisplayName(typeid(*obj)) + "' to type '" + DisplayName(typeid(TR)) + "'.");
+    if (!cast)
+      throw InvalidCastException("Unable to cast object of type '" + DisplayName(typeid(*obj)) +
+                                 "' to type '" + DisplayName(typeid(TR)) + "'.");
     return cast;
   }
 };

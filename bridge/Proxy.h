@@ -79,7 +79,8 @@ class BaseNativeProxy : public IRemoteProxy {
 struct NativeInvocationHandler {
   template <class TR, class... TP>
   static TR Invoke(ICrossContext* context, int64_t objRef, std::string_view methodName, const TP&... p) {
-    if (!context) throw InvalidOperationException("the proxy is not bound to a context; proxies come from the converter");
+    if (!context)
+      throw InvalidOperationException("the proxy is not bound to a context; proxies come from the converter");
     IConverter* converter = context->Converter();
     Api::ArgStrings strings;
     strings.reserve(sizeof...(TP));
@@ -101,8 +102,8 @@ R BaseNativeProxy::Forward(R (C::*)(A...), std::string_view alias, Args&&... arg
     NativeInvocationHandler::Invoke<Orlix::Base::Boxed::CrossVoid, std::decay_t<A>...>(
         _crossContext.get(), _ref, alias, static_cast<const std::decay_t<A>&>(args)...);
   } else {
-    return NativeInvocationHandler::Invoke<R, std::decay_t<A>...>(_crossContext.get(), _ref, alias,
-                                                                   static_cast<const std::decay_t<A>&>(args)...);
+    return NativeInvocationHandler::Invoke<R, std::decay_t<A>...>(
+        _crossContext.get(), _ref, alias, static_cast<const std::decay_t<A>&>(args)...);
   }
 }
 

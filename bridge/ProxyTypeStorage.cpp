@@ -7,12 +7,14 @@
 
 namespace Trelvo::Cross::Export {
 
-void ProxyTypeStorage::Put(const TypeDesc* iType, const ProxyClassDesc* cType, std::optional<AliasTable> methodAliasDict) {
+void ProxyTypeStorage::Put(const TypeDesc* iType, const ProxyClassDesc* cType,
+                           std::optional<AliasTable> methodAliasDict) {
   auto getter = [cType](const TypeDesc& type) -> ProxyInstance {
     const ProxyClassDesc* cls = cType;
     if (cType->isOpenGeneric) cls = type.closeProxy ? type.closeProxy(*cType) : nullptr;
     if (!cls || !cls->create)
-      throw InvalidOperationException(fmt::format("no proxy class {0} closed over {1}", cType->name, type.name));
+      throw InvalidOperationException(
+          fmt::format("no proxy class {0} closed over {1}", cType->name, type.name));
     return cls->create();
   };
   Dict.insert_or_assign(iType, ProxyTypeData(std::move(getter), iType, cType, std::move(methodAliasDict)));
@@ -34,7 +36,8 @@ Value ProxyTypeStorage::Get(const TypeDesc& type) const {
   return data->Getter(type).asInterface;
 }
 
-const ProxyClassDesc* ProxyTypeStorageExtension::GetType(const IProxyTypeStorage& storage, const TypeDesc& type) {
+const ProxyClassDesc* ProxyTypeStorageExtension::GetType(const IProxyTypeStorage& storage,
+                                                         const TypeDesc& type) {
   const ProxyTypeData* data = storage.GetProxyTypeData(type);
   if (!data) return nullptr;
   if (!type.IsGeneric()) return data->ClassType;

@@ -35,7 +35,9 @@ struct ProxyTypeData {
       : InterfaceType(interfaceType), Getter(std::move(getter)), ClassType(classType) {}
   ProxyTypeData(ProxyGetter getter, const TypeDesc* interfaceType, const ProxyClassDesc* classType,
                 std::optional<AliasTable> alias)
-      : InterfaceType(interfaceType), Getter(std::move(getter)), ClassType(classType),
+      : InterfaceType(interfaceType),
+        Getter(std::move(getter)),
+        ClassType(classType),
         MethodAliasDict(std::move(alias)) {}
 
   const TypeDesc* InterfaceType;
@@ -47,14 +49,16 @@ struct ProxyTypeData {
 class IProxyTypeStorage {
  public:
   virtual ~IProxyTypeStorage() = default;
-  virtual void Put(const TypeDesc* iType, const ProxyClassDesc* cType, std::optional<AliasTable> methodAliasDict) = 0;
+  virtual void Put(const TypeDesc* iType, const ProxyClassDesc* cType,
+                   std::optional<AliasTable> methodAliasDict) = 0;
   // The entry for type (by its generic definition when generic), or none.
   virtual const ProxyTypeData* GetProxyTypeData(const TypeDesc& type) const = 0;
 };
 
 class ProxyTypeStorage : public IProxyTypeStorage, public Impl::IAttachCrossContext {
  public:
-  void Put(const TypeDesc* iType, const ProxyClassDesc* cType, std::optional<AliasTable> methodAliasDict) override;
+  void Put(const TypeDesc* iType, const ProxyClassDesc* cType,
+           std::optional<AliasTable> methodAliasDict) override;
   const ProxyTypeData* GetProxyTypeData(const TypeDesc& type) const override;
   std::function<void()> OnProvide(Impl::ICrossContext& context) override;
 

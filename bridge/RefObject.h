@@ -15,10 +15,14 @@ struct RefObject {
   std::string _type;                              // "__type" on the wire
 
   // A record naming a host object.
-  static RefObject Engine(int64_t fieldRef) { return RefObject{fieldRef, std::string(Api::GlobalDefine::TYPE_ENGINE)}; }
+  static RefObject Engine(int64_t fieldRef) {
+    return RefObject{fieldRef, std::string(Api::GlobalDefine::TYPE_ENGINE)};
+  }
 
   // Keys in this order: "__ref" then "__type".
-  std::string ToJson() const { return fmt::format(R"({{"__ref":{},"__type":{}}})", _ref, Json(_type).dump()); }
+  std::string ToJson() const {
+    return fmt::format(R"({{"__ref":{},"__type":{}}})", _ref, Json(_type).dump());
+  }
 };
 
 }  // namespace Trelvo::Cross::Bean

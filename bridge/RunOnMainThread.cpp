@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "bridge/detail/RunnerHost.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/MainThread.h"
 
 namespace Trelvo::Platform {
@@ -16,46 +16,67 @@ void RemoveFirst(std::vector<RunOnMainThread::UpdateFunc>& list, const RunOnMain
 
 }  // namespace
 
+// Scenes may place the runner by its type name.
+[[maybe_unused]] static const bool REGISTERED = [] {
+  engine::ComponentRegistry::Register<RunOnMainThread>(RunOnMainThread::SIMPLE_NAME);
+  return true;
+}();
+
 std::recursive_mutex& RunOnMainThread::Lock() {
   static auto* lock = new std::recursive_mutex();
   return *lock;
 }
 
-RunOnMainThread& RunOnMainThread::Instance() { return detail::RunnerHost::Instance(); }
+std::shared_ptr<RunOnMainThread::State> RunOnMainThread::ProcessState() {
+  static auto* shared = new std::shared_ptr<State>(std::make_shared<State>());
+  return *shared;
+}
+
+void RunOnMainThread::Awake() {
+  MonoSingleton<RunOnMainThread>::Awake();
+  if (_instance.lock().get() == this) {
+    std::lock_guard guard(Lock());
+    state = ProcessState();
+  }
+}
 
 void RunOnMainThread::Add(UpdateFunc f) {
   std::lock_guard guard(Lock());
-  (_isConsuming ? _addList : _updateFuncList).push_back(std::move(f));
+  (state->_isConsuming ? state->_addList : state->_updateFuncList).push_back(std::move(f));
 }
 
 void RunOnMainThread::Remove(const UpdateFunc& f) {
   std::lock_guard guard(Lock());
-  if (_isConsuming) {
-    _removeList.push_back(f);
+  if (state->_isConsuming) {
+    state->_removeList.push_back(f);
   } else {
-    RemoveFirst(_updateFuncList, f);
+    RemoveFirst(state->_updateFuncList, f);
   }
 }
 
 void RunOnMainThread::Update() {
   SHELL_ASSERT_MAIN_THREAD();
   std::lock_guard guard(Lock());
+  State& s = *state;
   // A nested drain (from inside a registered function) would run functions twice in one frame.
-  if (_isConsuming) return;
-  _isConsuming = true;
+  if (s._isConsuming) return;
+  s._isConsuming = true;
   std::vector<UpdateFunc> finished;
   auto settle = [&] {
-    for (const auto& f : finished) RemoveFirst(_updateFuncList, f);
-    for (auto& f : _addList) _updateFuncList.push_back(std::move(f));
-    _addList.clear();
-    for (const auto& f : _removeList) RemoveFirst(_updateFuncList, f);
-    _removeList.clear();
-    _isConsuming = false;
+    for (const auto& f : finished)
+      RemoveFirst(s._updateFuncList, f);
+    for (auto& f : s._addList)
+      s._updateFuncList.push_back(std::move(f));
+    s._addList.clear();
+    for (const auto& f : s._removeList)
+      RemoveFirst(s._updateFuncList, f);
+    s._removeList.clear();
+    s._isConsuming = false;
   };
   try {
     // While consuming, the list itself changes only in settle(): adds and removes go to their lists.
-    for (size_t i = 0; i < _updateFuncList.size(); ++i) {
-      const UpdateFunc& f = _updateFuncList[i];
+    for (size_t i = 0; i < s._updateFuncList.size(); ++i) {
+      const UpdateFunc& f = s._updateFuncList[i];
       if ((*f)()) finished.push_back(f);
     }
   } catch (...) {
@@ -67,7 +88,7 @@ void RunOnMainThread::Update() {
 
 size_t RunOnMainThread::Count() const {
   std::lock_guard guard(Lock());
-  return _updateFuncList.size() + _addList.size();
+  return state->_updateFuncList.size() + state->_addList.size();
 }
 
 }  // namespace Trelvo::Platform

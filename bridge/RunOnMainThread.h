@@ -11,39 +11,51 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include "bridge/MonoSingleton.h"
 
 namespace Trelvo::Platform {
 
-class RunOnMainThread {
+class RunOnMainThread : public MonoSingleton<RunOnMainThread> {
  public:
+  static constexpr const char* SIMPLE_NAME = "RunOnMainThread";
+
   // A registered function; registrations are compared by identity.
   using UpdateFunc = std::shared_ptr<const std::function<bool()>>;
   static UpdateFunc MakeFunc(std::function<bool()> f) {
     return std::make_shared<const std::function<bool()>>(std::move(f));
   }
 
-  // The runner (created on first use, on the main thread; lives for the process).
-  static RunOnMainThread& Instance();
+  // The runner (created on first use, on the main thread; its scene object survives scene loads).
+  using MonoSingleton<RunOnMainThread>::Instance;
 
   void Add(UpdateFunc f);
   void Remove(const UpdateFunc& f);
   // One frame's drain. A function that throws ends the drain: the error leaves here after the lists
   // are brought up to date, and the functions not reached run in the next frame.
-  void Update();
+  void Update() override;
+  void Awake() override;
 
   // For checks: how many functions are registered (pending additions included).
   size_t Count() const;
 
-  RunOnMainThread() = default;
+  std::string TypeName() const override { return SIMPLE_NAME; }
 
  private:
   static std::recursive_mutex& Lock();
 
-  bool _isConsuming = false;
-  std::vector<UpdateFunc> _updateFuncList;
-  std::vector<UpdateFunc> _addList;
-  std::vector<UpdateFunc> _removeList;
+  // The registered functions. The runner of the process keeps them in process-wide storage, so that
+  // a replacement component (after its scene object was destroyed) goes on with the same functions.
+  struct State {
+    bool _isConsuming = false;
+    std::vector<UpdateFunc> _updateFuncList;
+    std::vector<UpdateFunc> _addList;
+    std::vector<UpdateFunc> _removeList;
+  };
+  static std::shared_ptr<State> ProcessState();
+  std::shared_ptr<State> state = std::make_shared<State>();
 };
 
 }  // namespace Trelvo::Platform

@@ -50,7 +50,9 @@ const TypeDesc& GenericDefinitions::Action(size_t argumentCount) {
 const TypeDesc& GenericDefinitions::Func(size_t argumentCount) {
   return MakeGenericDefinition("function`" + std::to_string(argumentCount + 1), TypeKind::Delegate);
 }
-const TypeDesc& GenericDefinitions::List() { return MakeGenericDefinition("list`1", TypeKind::List); }
+const TypeDesc& GenericDefinitions::List() {
+  return MakeGenericDefinition("list`1", TypeKind::List);
+}
 const TypeDesc& GenericDefinitions::Dictionary() {
   return MakeGenericDefinition("dict`2", TypeKind::Dictionary);
 }

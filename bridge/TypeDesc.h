@@ -60,6 +60,7 @@ enum class TypeKind {
 struct TypeDesc;
 struct ProxyClassDesc;
 struct MethodEntry;
+struct FieldDesc;
 
 // A host callable entered in the reference table under the general delegate type: it decodes its
 // argument strings by its own parameter types.
@@ -90,6 +91,8 @@ struct TypeDesc {
   const ProxyClassDesc* (*closeProxy)(const ProxyClassDesc& open) = nullptr;
   // Delegate: the callable wrapped for dispatch by "call".
   std::shared_ptr<DelegateBox> (*boxDelegate)(const Value&) = nullptr;
+  // Record: its declared fields, by JSON key, in declaration order.
+  const std::vector<FieldDesc>* (*fields)() = nullptr;
 
   bool IsGeneric() const { return genericDefinition != nullptr; }
   bool IsInterface() const { return kind == TypeKind::Interface; }
@@ -102,7 +105,16 @@ struct TypeDesc {
 struct MethodEntry {
   std::string name;
   size_t parameterCount = 0;
-  std::function<ValueString(const Value& target, std::span<const ValueString> args, Impl::IConverter&)> invoke;
+  std::function<ValueString(const Value& target, std::span<const ValueString> args, Impl::IConverter&)>
+      invoke;
+};
+
+// A declared field of a record: its key, its type, and access to it in a record held in a Value.
+struct FieldDesc {
+  std::string name;
+  const TypeDesc* (*type)() = nullptr;
+  std::function<Value(const Value& record)> get;
+  std::function<void(Value& record, Value value)> set;
 };
 
 // The descriptor of T (one per process, built at first use).
@@ -134,8 +146,8 @@ class InvalidCastException : public std::runtime_error {
 
 // Generic definitions of the built-in generic shapes (keys of the converter's tables).
 struct GenericDefinitions {
-  static const TypeDesc& Action(size_t argumentCount);    // actions of 1 to 4 arguments
-  static const TypeDesc& Func(size_t argumentCount);      // functions of 0 to 4 arguments
+  static const TypeDesc& Action(size_t argumentCount);  // actions of 1 to 4 arguments
+  static const TypeDesc& Func(size_t argumentCount);    // functions of 0 to 4 arguments
   static const TypeDesc& List();
   static const TypeDesc& Dictionary();
 };

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 JOBS=${JOBS:-$(nproc)}
-cmake --preset default -DSHELL_BUILD_TESTS=OFF -DSHELL_BUILD_BENCH=OFF >/dev/null
+cmake --preset default >/dev/null
 cmake --build --preset default -j "$JOBS" --target gameshell shellpack
 
 SHELLPACK=build/default/tools/shellpack

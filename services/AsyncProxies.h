@@ -15,7 +15,8 @@
 namespace DiRaradidozo::Adapter::Gen {
 
 template <class T>
-class GenClass_IAwaitable_1 : public Trelvo::Cross::Impl::BaseNativeProxy, public Orlix::Base::Api::IAwaitable<T> {
+class GenClass_IAwaitable_1 : public Trelvo::Cross::Impl::BaseNativeProxy,
+                              public Orlix::Base::Api::IAwaitable<T> {
  public:
   using Interface = Orlix::Base::Api::IAwaitable<T>;
   void Await(std::shared_ptr<Orlix::Base::Api::IAwaiter<T>> awaiter) override {
@@ -24,7 +25,8 @@ class GenClass_IAwaitable_1 : public Trelvo::Cross::Impl::BaseNativeProxy, publi
 };
 
 template <class T>
-class GenClass_IAwaiter_1 : public Trelvo::Cross::Impl::BaseNativeProxy, public Orlix::Base::Api::IAwaiter<T> {
+class GenClass_IAwaiter_1 : public Trelvo::Cross::Impl::BaseNativeProxy,
+                            public Orlix::Base::Api::IAwaiter<T> {
  public:
   using Interface = Orlix::Base::Api::IAwaiter<T>;
   void OnSuccess(T t) override { Forward(&Interface::OnSuccess, "onSuccess", t); }
@@ -34,7 +36,8 @@ class GenClass_IAwaiter_1 : public Trelvo::Cross::Impl::BaseNativeProxy, public 
   }
 };
 
-class GenClass_IDisposable : public Trelvo::Cross::Impl::BaseNativeProxy, public Orlix::Base::Api::IDisposable {
+class GenClass_IDisposable : public Trelvo::Cross::Impl::BaseNativeProxy,
+                             public Orlix::Base::Api::IDisposable {
  public:
   using Interface = Orlix::Base::Api::IDisposable;
   void Cancel() override { Forward(&Interface::Cancel, "cancel"); }
@@ -49,12 +52,16 @@ template <class T>
 struct InterfaceTraits<Orlix::Base::Api::IAwaitable<T>> {
   using Arguments = std::tuple<T>;
   static std::string Name() { return "Orlix.Base.Api.IAwaitable<" + TypeOf<T>().name + ">"; }
-  static const TypeDesc& Definition() { return MakeGenericDefinition("Orlix.Base.Api.IAwaitable`1", TypeKind::Interface); }
+  static const TypeDesc& Definition() {
+    return MakeGenericDefinition("Orlix.Base.Api.IAwaitable`1", TypeKind::Interface);
+  }
   static const ProxyClassDesc* CloseProxy(const ProxyClassDesc& open) {
     if (&open != &OpenProxyClassOf<DiRaradidozo::Adapter::Gen::GenClass_IAwaitable_1>()) return nullptr;
     return &ProxyClassOf<DiRaradidozo::Adapter::Gen::GenClass_IAwaitable_1<T>>();
   }
-  static void Methods(MethodList<Orlix::Base::Api::IAwaitable<T>>& m) { m.Add("Await", &Orlix::Base::Api::IAwaitable<T>::Await); }
+  static void Methods(MethodList<Orlix::Base::Api::IAwaitable<T>>& m) {
+    m.Add("Await", &Orlix::Base::Api::IAwaitable<T>::Await);
+  }
 };
 
 template <class T>
@@ -62,7 +69,9 @@ struct InterfaceTraits<Orlix::Base::Api::IAwaiter<T>> {
   using Arguments = std::tuple<T>;
   using I = Orlix::Base::Api::IAwaiter<T>;
   static std::string Name() { return "Orlix.Base.Api.IAwaiter<" + TypeOf<T>().name + ">"; }
-  static const TypeDesc& Definition() { return MakeGenericDefinition("Orlix.Base.Api.IAwaiter`1", TypeKind::Interface); }
+  static const TypeDesc& Definition() {
+    return MakeGenericDefinition("Orlix.Base.Api.IAwaiter`1", TypeKind::Interface);
+  }
   static const ProxyClassDesc* CloseProxy(const ProxyClassDesc& open) {
     if (&open != &OpenProxyClassOf<DiRaradidozo::Adapter::Gen::GenClass_IAwaiter_1>()) return nullptr;
     return &ProxyClassOf<DiRaradidozo::Adapter::Gen::GenClass_IAwaiter_1<T>>();
@@ -91,9 +100,11 @@ inline std::vector<Trelvo::Cross::Export::ProxyMap> AsyncProxyMaps() {
   return {
       Export::ProxyMap(&MakeGenericDefinition("Orlix.Base.Api.IAwaitable`1", TypeKind::Interface),
                        &OpenProxyClassOf<GenClass_IAwaitable_1>(), Export::AliasTable{{"await", "Await"}}),
-      Export::ProxyMap(&MakeGenericDefinition("Orlix.Base.Api.IAwaiter`1", TypeKind::Interface),
-                       &OpenProxyClassOf<GenClass_IAwaiter_1>(),
-                       Export::AliasTable{{"onSuccess", "OnSuccess"}, {"onError", "OnError"}, {"onSubscribe", "OnSubscribe"}}),
+      Export::ProxyMap(
+          &MakeGenericDefinition("Orlix.Base.Api.IAwaiter`1", TypeKind::Interface),
+          &OpenProxyClassOf<GenClass_IAwaiter_1>(),
+          Export::AliasTable{
+              {"onSuccess", "OnSuccess"}, {"onError", "OnError"}, {"onSubscribe", "OnSubscribe"}}),
       Export::ProxyMap(&TypeOf<std::shared_ptr<Orlix::Base::Api::IDisposable>>(),
                        &ProxyClassOf<DiRaradidozo::Adapter::Gen::GenClass_IDisposable>(),
                        Export::AliasTable{{"cancel", "Cancel"}, {"isCanceled", "IsCanceled"}}),

@@ -1,6 +1,7 @@
 #include "assets/update/Updater.h"
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +46,20 @@ std::optional<Patch> TryParse(std::string_view text) {
 // The version of a list, or none when it does not parse.
 std::optional<PatchVersion> VersionOf(const Patch& list) {
   return PatchVersion::Parse(list.version.value_or(""));
+}
+
+// Fault injection for the crash tests: with the setting "updaterKillPoint" naming a point ("body",
+// "between" or "list"), the process kills itself there the way a phone's battery would, leaving a
+// half-written temporary file behind for "body" and "list".
+void KillPoint(const char* point, const std::string& partialFile = {}, std::string_view bytes = {}) {
+  if (engine::Settings::Get("updaterKillPoint") != point) return;
+  if (!partialFile.empty()) {
+    std::ofstream(
+        fs::path(partialFile).parent_path() / ("." + fs::path(partialFile).filename().string() + ".part"),
+        std::ios::binary)
+        << bytes.substr(0, bytes.size() / 2);
+  }
+  std::raise(SIGKILL);
 }
 
 Updater::Sdk& TheSdk() {
@@ -258,6 +273,7 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
     break;
   }
   ABDownQueue.pop_front();
+  if (!ABDownQueue.empty()) KillPoint("between");
   if (ABDownQueue.empty()) {
     localPatchList = serverPatchList;
     CompleteUpdate();
@@ -275,6 +291,7 @@ void Updater::SaveFile(const std::string& hash, const std::string& body) {
     std::error_code ec;
     fs::create_directory(dir, ec);
   }
+  KillPoint("body", path + "/" + hash, body);
   WriteFileAtomically(path + "/" + hash, body);
 }
 
@@ -283,7 +300,9 @@ void Updater::CompleteUpdate() {
   SetProgress("(100%)", 1);
   AssetManager::SetPatch(localPatchList);
   try {
-    WriteFileAtomically(path + "/" + patchListName, localPatchList->ToJson(true));
+    std::string list = localPatchList->ToJson(true);
+    KillPoint("list", path + "/" + patchListName, list);
+    WriteFileAtomically(path + "/" + patchListName, list);
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("Updater: cannot store the patch list: ") + e.what());
   }

@@ -77,7 +77,9 @@ template <class T>
 Value DefaultOf() {
   return Value(T{});
 }
-inline Value NoDefault() { return Value(); }
+inline Value NoDefault() {
+  return Value();
+}
 
 // Reads every argument by its declared type; braced initialisation keeps parameter order.
 template <class... A, size_t... I>
@@ -134,6 +136,31 @@ void DescribeDefault(TypeDesc& d, std::string name, TypeKind kind, bool valueTyp
   d.toJson = &RecordToJson<T>;
   d.fromJson = &RecordFromJson<T>;
   d.makeDefault = valueType ? &DefaultOf<T> : &NoDefault;
+}
+
+template <class T>
+const std::vector<FieldDesc>* RecordFieldsOf() {
+  static const std::vector<FieldDesc> fields = [] {
+    std::vector<FieldDesc> out;
+    std::apply(
+        [&](const auto&... f) {
+          (
+              [&] {
+                using M = std::decay_t<decltype(std::declval<T&>().*(f.member))>;
+                auto member = f.member;
+                out.push_back(FieldDesc{
+                    f.key, [] { return &TypeOf<M>(); },
+                    [member](const Value& record) { return Value(std::any_cast<const T&>(record).*member); },
+                    [member](Value& record, Value value) {
+                      std::any_cast<T&>(record).*member = FromValue<M>(std::move(value));
+                    }});
+              }(),
+              ...);
+        },
+        services::detail::RecordFields<T>::fields);
+    return out;
+  }();
+  return &fields;
 }
 
 // Errors: written as their class and message; read as the platform's error record.
@@ -200,7 +227,9 @@ struct Describer<std::shared_ptr<I>> {
     if constexpr (IsGenericInterface<I>::value) {
       d.genericDefinition = &Traits::Definition();
       d.genericArguments = ArgumentsOf(static_cast<typename Traits::Arguments*>(nullptr));
-      d.closeProxy = [](const ProxyClassDesc& open) -> const ProxyClassDesc* { return Traits::CloseProxy(open); };
+      d.closeProxy = [](const ProxyClassDesc& open) -> const ProxyClassDesc* {
+        return Traits::CloseProxy(open);
+      };
     }
     return d;
   }
@@ -239,7 +268,9 @@ TypeDesc Describe() {
     d.cppType = &typeid(T);
     d.makeDefault = &NoDefault;
     d.toJson = [](const Value&) -> Json { return nullptr; };
-    d.fromJson = [](const Json&) -> Value { throw InvalidOperationException("a delegate cannot be read from JSON"); };
+    d.fromJson = [](const Json&) -> Value {
+      throw InvalidOperationException("a delegate cannot be read from JSON");
+    };
   } else if constexpr (IsOptional<T>::value) {
     using Inner = typename T::value_type;
     const TypeDesc& in = TypeOf<Inner>();
@@ -259,8 +290,8 @@ TypeDesc Describe() {
     d.genericDefinition = &GenericDefinitions::List();
     d.genericArguments = {&TypeOf<typename T::value_type>()};
   } else if constexpr (IsStringMap<T>::value) {
-    DescribeDefault<T>(d, "dict<string, " + TypeOf<typename T::mapped_type>().name + ">", TypeKind::Dictionary,
-                       false);
+    DescribeDefault<T>(d, "dict<string, " + TypeOf<typename T::mapped_type>().name + ">",
+                       TypeKind::Dictionary, false);
     d.genericDefinition = &GenericDefinitions::Dictionary();
     d.genericArguments = {&TypeOf<std::string>(), &TypeOf<typename T::mapped_type>()};
   } else if constexpr (IsFunction<T>::value) {
@@ -269,6 +300,7 @@ TypeDesc Describe() {
     d = Describer<T>::Make();
   } else if constexpr (services::detail::IS_RECORD<T>) {
     DescribeDefault<T>(d, DisplayName(typeid(T)), TypeKind::Record, false);
+    d.fields = &RecordFieldsOf<T>;
   } else {
     // Boxed values and anything else the JSON library can write and read.
     DescribeDefault<T>(d, DisplayName(typeid(T)), TypeKind::Other, false);
@@ -301,15 +333,19 @@ class MethodList {
   template <class R, class C, class... A>
   MethodList& Add(std::string name, R (C::*method)(A...)) {
     static_assert(std::is_base_of_v<C, I>, "the method must belong to the interface or one of its bases");
-    entries.push_back(MethodEntry{
-        std::move(name), sizeof...(A),
-        [method](const Value& target, std::span<const ValueString> args, Impl::IConverter& conv) -> ValueString {
-          const auto& self = std::any_cast<const std::shared_ptr<I>&>(target);
-          if (!self) throw InvalidOperationException("the host object of this reference is null");
-          return detail::CallDecoded<R, A...>(
-              [&](auto&&... a) -> decltype(auto) { return ((*self).*method)(std::forward<decltype(a)>(a)...); },
-              args, conv);
-        }});
+    entries.push_back(MethodEntry{std::move(name), sizeof...(A),
+                                  [method](const Value& target, std::span<const ValueString> args,
+                                           Impl::IConverter& conv) -> ValueString {
+                                    const auto& self = std::any_cast<const std::shared_ptr<I>&>(target);
+                                    if (!self)
+                                      throw InvalidOperationException(
+                                          "the host object of this reference is null");
+                                    return detail::CallDecoded<R, A...>(
+                                        [&](auto&&... a) -> decltype(auto) {
+                                          return ((*self).*method)(std::forward<decltype(a)>(a)...);
+                                        },
+                                        args, conv);
+                                  }});
     return *this;
   }
   std::vector<MethodEntry> Take() && { return std::move(entries); }

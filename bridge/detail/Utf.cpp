@@ -85,6 +85,8 @@ std::string Utf16ToUtf8(std::u16string_view s) {
   return out;
 }
 
-std::string Utf16UnitToUtf8(char16_t unit) { return Utf16ToUtf8(std::u16string_view(&unit, 1)); }
+std::string Utf16UnitToUtf8(char16_t unit) {
+  return Utf16ToUtf8(std::u16string_view(&unit, 1));
+}
 
 }  // namespace Trelvo::Cross::detail

@@ -46,10 +46,11 @@ std::string ResolveClassPath() {
 JavaVM* CreateVm() {
   std::string classPathOption = "-Djava.class.path=" + ResolveClassPath();
   // -Xrs: the host keeps its own signal handlers; the serial collector keeps the JVM's threads few.
-  std::vector<std::string> texts = {classPathOption, "-Xrs", "-XX:+UseSerialGC", "-XX:-UsePerfData",
-                                    "-Xss1m", "-XX:TieredStopAtLevel=1"};
+  std::vector<std::string> texts = {classPathOption,    "-Xrs",   "-XX:+UseSerialGC",
+                                    "-XX:-UsePerfData", "-Xss1m", "-XX:TieredStopAtLevel=1"};
   std::vector<JavaVMOption> options(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) options[i].optionString = texts[i].data();
+  for (size_t i = 0; i < texts.size(); ++i)
+    options[i].optionString = texts[i].data();
   JavaVMInitArgs args{};
   args.version = JNI_VERSION_10;
   args.nOptions = static_cast<jint>(options.size());
@@ -60,7 +61,8 @@ JavaVM* CreateVm() {
   jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
   if (rc != JNI_OK)
     throw std::runtime_error("could not start the JVM (JNI_CreateJavaVM returned " + std::to_string(rc) +
-                             "); check that a JDK 17 is installed and the class path " + classPathOption + " exists");
+                             "); check that a JDK 17 is installed and the class path " + classPathOption +
+                             " exists");
   // The creating thread is attached by creation; it stays attached for the life of the process.
   attachment.env = env;
   return vm;
@@ -98,7 +100,9 @@ JNIEnv* JavaVm::Env() {
   return env;
 }
 
-int64_t JavaVm::GlobalRefCount() { return globalRefs.load(); }
+int64_t JavaVm::GlobalRefCount() {
+  return globalRefs.load();
+}
 
 GlobalRef::GlobalRef(JNIEnv* env, jobject local) {
   if (!local) return;
@@ -138,8 +142,24 @@ void ThrowIfPending(JNIEnv* env) {
 }
 
 jstring NewJavaString(JNIEnv* env, const std::string& utf8) {
-  std::u16string units = Cross::detail::Utf8ToUtf16(utf8);
-  jstring s = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+  // Plain ASCII (most value strings) widens unit by unit without an allocation for short texts.
+  bool ascii = true;
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  jstring s = nullptr;
+  if (ascii && utf8.size() <= 256) {
+    jchar units[256];
+    for (size_t i = 0; i < utf8.size(); ++i)
+      units[i] = static_cast<jchar>(utf8[i]);
+    s = env->NewString(units, static_cast<jsize>(utf8.size()));
+  } else {
+    std::u16string units = Cross::detail::Utf8ToUtf16(utf8);
+    s = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+  }
   ThrowIfPending(env);
   return s;
 }
@@ -152,7 +172,21 @@ Cross::ValueString FromJavaString(JNIEnv* env, jstring s) {
     ThrowIfPending(env);
     throw std::runtime_error("could not read a Java string");
   }
-  std::string out = Cross::detail::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), length));
+  std::string out;
+  bool ascii = true;
+  for (jsize i = 0; i < length; ++i) {
+    if (chars[i] >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) {
+    out.resize(static_cast<size_t>(length));
+    for (jsize i = 0; i < length; ++i)
+      out[static_cast<size_t>(i)] = static_cast<char>(chars[i]);
+  } else {
+    out = Cross::detail::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), length));
+  }
   env->ReleaseStringChars(s, chars);
   return out;
 }
@@ -196,6 +230,8 @@ LocalFrame::LocalFrame(JNIEnv* e, jint capacity) : env(e) {
   }
 }
 
-LocalFrame::~LocalFrame() { env->PopLocalFrame(nullptr); }
+LocalFrame::~LocalFrame() {
+  env->PopLocalFrame(nullptr);
+}
 
 }  // namespace Trelvo::Platform::Jni

@@ -22,7 +22,8 @@ class Message : public PlatformMessage {
 
 }  // namespace
 
-Cross::ValueString TableObject::Call(LoopbackChannel& side, const std::string& funcName, const Cross::Api::ArgStrings& args) {
+Cross::ValueString TableObject::Call(LoopbackChannel& side, const std::string& funcName,
+                                     const Cross::Api::ArgStrings& args) {
   auto it = handlers.find(funcName);
   if (it == handlers.end()) throw std::runtime_error("no platform method \"" + funcName + "\"");
   return it->second(side, args);
@@ -30,17 +31,18 @@ Cross::ValueString TableObject::Call(LoopbackChannel& side, const std::string& f
 
 LoopbackChannel::LoopbackChannel() {
   auto root = std::make_shared<TableObject>();
-  root->On("findService", [](LoopbackChannel& side, const Cross::Api::ArgStrings& args) -> Cross::ValueString {
-    std::string name = nlohmann::json::parse(args.at(0).value_or("null")).get<std::string>();
-    std::shared_ptr<LoopbackObject> service;
-    {
-      std::lock_guard guard(side.mutex);
-      auto it = side.services.find(name);
-      if (it == side.services.end()) return std::nullopt;
-      service = it->second;
-    }
-    return side.Ref(service);
-  });
+  root->On("findService",
+           [](LoopbackChannel& side, const Cross::Api::ArgStrings& args) -> Cross::ValueString {
+             std::string name = nlohmann::json::parse(args.at(0).value_or("null")).get<std::string>();
+             std::shared_ptr<LoopbackObject> service;
+             {
+               std::lock_guard guard(side.mutex);
+               auto it = side.services.find(name);
+               if (it == side.services.end()) return std::nullopt;
+               service = it->second;
+             }
+             return side.Ref(service);
+           });
   objects[-1] = root;
 }
 
@@ -82,7 +84,8 @@ size_t LoopbackChannel::Pending() const {
   return queue.size();
 }
 
-Cross::Api::ArgStrings LoopbackChannel::Invoke(int64_t id, const std::string& funcName, const Cross::Api::ArgStrings& args) {
+Cross::Api::ArgStrings LoopbackChannel::Invoke(int64_t id, const std::string& funcName,
+                                               const Cross::Api::ArgStrings& args) {
   std::shared_ptr<LoopbackObject> target;
   {
     std::lock_guard guard(mutex);

@@ -23,7 +23,8 @@ class LoopbackChannel;
 class LoopbackObject {
  public:
   virtual ~LoopbackObject() = default;
-  virtual Cross::ValueString Call(LoopbackChannel& side, const std::string& funcName, const Cross::Api::ArgStrings& args) = 0;
+  virtual Cross::ValueString Call(LoopbackChannel& side, const std::string& funcName,
+                                  const Cross::Api::ArgStrings& args) = 0;
 };
 
 // An object whose methods are a table of handlers; an unknown name throws as the platform would.
@@ -34,7 +35,8 @@ class TableObject : public LoopbackObject {
     handlers[std::move(name)] = std::move(h);
     return *this;
   }
-  Cross::ValueString Call(LoopbackChannel& side, const std::string& funcName, const Cross::Api::ArgStrings& args) override;
+  Cross::ValueString Call(LoopbackChannel& side, const std::string& funcName,
+                          const Cross::Api::ArgStrings& args) override;
 
  private:
   std::map<std::string, Handler> handlers;
@@ -76,7 +78,8 @@ class LoopbackChannel : public PlatformChannel, public std::enable_shared_from_t
   size_t Pending() const;
 
   // PlatformChannel
-  Cross::Api::ArgStrings Invoke(int64_t id, const std::string& funcName, const Cross::Api::ArgStrings& args) override;
+  Cross::Api::ArgStrings Invoke(int64_t id, const std::string& funcName,
+                                const Cross::Api::ArgStrings& args) override;
   std::unique_ptr<PlatformMessage> Consume() override;
   void Unref(int64_t id) override;
 

@@ -2,6 +2,7 @@
 // maintenance tick rule, IsNull and the statics scripts read and write.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -246,7 +247,7 @@ class GlobalHostAssetTest : public GlobalHostTest {
  protected:
   void SetUp() override {
     root = std::filesystem::temp_directory_path() /
-           ("global-host-assets-" +
+           ("global-host-assets-" + std::to_string(getpid()) + "-" +
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "package" / "assets" / "scripts");

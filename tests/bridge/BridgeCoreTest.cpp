@@ -6,14 +6,15 @@
 #include "bridge/DefaultLocalPlatform.h"
 #include "bridge/Errors.h"
 #include "bridge/RunOnMainThread.h"
+#include "bridge/TypeMetadataHelper.h"
 #include "engine/core/MainThread.h"
 #include "platform/loopback/LoopbackPlatform.h"
 
 using namespace bridge_test;
 using namespace Trelvo::Cross;
-using Trelvo::Platform::RunOnMainThread;
 using Orlix::Base::Api::Awaiter;
 using Orlix::Base::Api::IAwaiter;
+using Trelvo::Platform::RunOnMainThread;
 
 namespace {
 
@@ -72,19 +73,23 @@ TEST_F(DispatcherTest, AwaiterMethodsAreFoundByAliasOrByTheirOwnName) {
   Call(id, "onSuccess", {"4"});
   Call(id, "OnSuccess", {"5"});
   EXPECT_EQ(got, (std::vector<std::string>{"4", "5"}));
-  EXPECT_EQ(MessageOf([&] { Call(id, "onsuccess", {"6"}); }), "Type: Orlix.Base.Api.IAwaiter<int>, Method:onsuccess expected");
+  EXPECT_EQ(MessageOf([&] { Call(id, "onsuccess", {"6"}); }),
+            "Type: Orlix.Base.Api.IAwaiter<int>, Method:onsuccess expected");
 }
 
 TEST_F(DispatcherTest, WithoutARegistrationOnlyTheHostNameIsFound) {
   auto awaiter = Awaiter::Create<int32_t>(nullptr, nullptr);
   auto id = Enter(TypeOf<std::shared_ptr<IAwaiter<int32_t>>>(), Value(awaiter));
-  EXPECT_EQ(MessageOf([&] { Call(id, "onSuccess", {"1"}); }), "Type: Orlix.Base.Api.IAwaiter<int>, Method:onSuccess expected");
+  EXPECT_EQ(MessageOf([&] { Call(id, "onSuccess", {"1"}); }),
+            "Type: Orlix.Base.Api.IAwaiter<int>, Method:onSuccess expected");
   EXPECT_EQ(Call(id, "OnSuccess", {"1"}), std::nullopt);
 }
 
 TEST_F(DispatcherTest, ADelegateRunsWithItsDecodedArgumentsOnCall) {
   std::string seen;
-  std::function<void(int32_t, std::string)> f = [&](int32_t n, std::string s) { seen = std::to_string(n) + s; };
+  std::function<void(int32_t, std::string)> f = [&](int32_t n, std::string s) {
+    seen = std::to_string(n) + s;
+  };
   auto id = Enter(TypeOf<Delegate>(), Value(TypeOf<decltype(f)>().boxDelegate(Value(f))));
   Call(id, "call", {"3", "\"x\""});
   EXPECT_EQ(seen, "3x");
@@ -100,8 +105,9 @@ TEST_F(DispatcherTest, HostMethodErrorsArriveWrappedAndAmbiguousNamesFail) {
   auto id = Enter(TypeOf<std::shared_ptr<IListener>>(), Value(std::shared_ptr<IListener>(listener)));
   EXPECT_EQ(MessageOf([&] { Call(id, "onFail", {}); }),
             "Exception has been thrown by the target of an invocation. ---> listener failed");
-  EXPECT_EQ(MessageOf([&] { Call(id, "twice", {}); }),
-            "Type: Tests.IListener, Method:twice expected ---> Ambiguous match found for 'Tests.IListener.twice'.");
+  EXPECT_EQ(
+      MessageOf([&] { Call(id, "twice", {}); }),
+      "Type: Tests.IListener, Method:twice expected ---> Ambiguous match found for 'Tests.IListener.twice'.");
 }
 
 TEST_F(DispatcherTest, TheContextAttachesItsComponentsAndTakesTheSettingsOnce) {
@@ -114,7 +120,8 @@ TEST_F(DispatcherTest, TheContextAttachesItsComponentsAndTakesTheSettingsOnce) {
   EXPECT_EQ(local->ReferenceManager, context->ReferenceManager());
   Register();
   Impl::FromRemote sameTypeTwice = [](Impl::ICrossContext&) {
-    return Impl::DecoderTable{{&TypeOf<int64_t>(), [](const TypeDesc&, const std::string&) { return Value(); }}};
+    return Impl::DecoderTable{
+        {&TypeOf<int64_t>(), [](const TypeDesc&, const std::string&) { return Value(); }}};
   };
   facade->BaseSettings({}, sameTypeTwice, nullptr);
   EXPECT_THROW(facade->BaseSettings({}, sameTypeTwice, nullptr), std::invalid_argument);
@@ -132,16 +139,19 @@ TEST_F(DispatcherTest, APresetObjectIsReachableAtMinusOne) {
 
 TEST(ProxyTypeStorageTest, GenericInterfacesFindTheirDefinitionAndCloseTheProxyClass) {
   Export::ProxyTypeStorage storage;
-  for (const auto& m : TestProxyMaps()) storage.Put(m.ApiType, m.ImplType, m.MethodsDic);
+  for (const auto& m : TestProxyMaps())
+    storage.Put(m.ApiType, m.ImplType, m.MethodsDic);
   const TypeDesc& awaitableOfString = TypeOf<std::shared_ptr<Orlix::Base::Api::IAwaitable<std::string>>>();
   const auto* data = storage.GetProxyTypeData(awaitableOfString);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->InterfaceType, awaitableOfString.genericDefinition);
   EXPECT_EQ(Export::ProxyTypeStorageExtension::GetType(storage, awaitableOfString),
             &ProxyClassOf<DiRaradidozo::Adapter::Gen::GenClass_IAwaitable_1<std::string>>());
-  EXPECT_EQ(Export::ProxyTypeStorageExtension::GetType(storage, TypeOf<std::shared_ptr<IListener>>()), nullptr);
+  EXPECT_EQ(Export::ProxyTypeStorageExtension::GetType(storage, TypeOf<std::shared_ptr<IListener>>()),
+            nullptr);
   // A later registration for the same interface replaces the earlier one.
-  storage.Put(&TypeOf<std::shared_ptr<ITestService>>(), &ProxyClassOf<TestServiceProxy>(), Export::AliasTable{{"a", "B"}});
+  storage.Put(&TypeOf<std::shared_ptr<ITestService>>(), &ProxyClassOf<TestServiceProxy>(),
+              Export::AliasTable{{"a", "B"}});
   ASSERT_TRUE(storage.GetProxyTypeData(TypeOf<std::shared_ptr<ITestService>>())->MethodAliasDict);
   EXPECT_EQ(storage.GetProxyTypeData(TypeOf<std::shared_ptr<ITestService>>())->MethodAliasDict->at("a"), "B");
   auto unbound = storage.Get<ITestService>();
@@ -152,14 +162,17 @@ TEST(ProxyTypeStorageTest, GenericInterfacesFindTheirDefinitionAndCloseTheProxyC
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override { engine::MainThread::Adopt(); }
-  RunOnMainThread runner;
+  // A runner of its own, apart from the process's one, so these functions stay here.
+  std::shared_ptr<RunOnMainThread> own = std::make_shared<RunOnMainThread>();
+  RunOnMainThread& runner = *own;
 };
 
 TEST_F(RunnerTest, FunctionsRunUntilTheyReturnTrue) {
   int once = 0, always = 0;
   runner.Add(RunOnMainThread::MakeFunc([&] { return ++once > 0; }));
   runner.Add(RunOnMainThread::MakeFunc([&] { return ++always < 0; }));
-  for (int i = 0; i < 3; ++i) runner.Update();
+  for (int i = 0; i < 3; ++i)
+    runner.Update();
   EXPECT_EQ(once, 1);
   EXPECT_EQ(always, 3);
 }
@@ -206,6 +219,50 @@ TEST_F(RunnerTest, AThrowingFunctionEndsTheDrainAndTheRestRunNextFrame) {
   EXPECT_EQ(after, 1);
   EXPECT_EQ(finished, 1);  // a function that returned true never runs again
   EXPECT_EQ(runner.Count(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+struct Sample {
+  std::string name;
+  int32_t level = 0;
+};
+
+}  // namespace
+
+namespace services::detail {
+template <>
+struct RecordFields<Sample> {
+  static constexpr auto fields =
+      std::make_tuple(Field(&Sample::name, "name"), Field(&Sample::level, "level"));
+};
+}  // namespace services::detail
+
+namespace {
+
+TEST(TypeMetadataHelperTest, ReadsAndSetsDeclaredFieldsAndFindsMethods) {
+  engine::MainThread::Adopt();
+  auto& helper = Impl::TypeMetadataHelper::Instance();
+  const TypeDesc& type = TypeOf<Sample>();
+  Value record(Sample{"a", 3});
+  const TypeDesc* fieldType = nullptr;
+  EXPECT_EQ(std::any_cast<int32_t>(helper.GetFieldValue(type, record, "level", fieldType)), 3);
+  EXPECT_EQ(fieldType, &TypeOf<int32_t>());
+  helper.SetFieldValue(type, record, "name", [](const TypeDesc& t) {
+    EXPECT_EQ(&t, &TypeOf<std::string>());
+    return Value(std::string("b"));
+  });
+  EXPECT_EQ(std::any_cast<Sample&>(record).name, "b");
+  Api::RefEntry entry;
+  EXPECT_FALSE(helper.TryGetFieldValue(type, record, "missing", entry));
+  EXPECT_EQ(MessageOf([&] { helper.GetFieldValue(type, record, "missing", fieldType); }),
+            "type: " + type.name + ",fieldName: missing");
+  const MethodEntry* method = nullptr;
+  EXPECT_TRUE(helper.TryGetMethod(TypeOf<std::shared_ptr<IListener>>(), "twice", method));
+  EXPECT_FALSE(helper.TryGetMethod(TypeOf<std::shared_ptr<IListener>>(), "thrice", method));
+  EXPECT_EQ(&helper.GetMetadata(type), &helper.GetMetadata(type));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "bridge/AndroidRemotePlatform.h"
 #include "bridge/jni/JavaVm.h"
+#include "engine/core/Engine.h"
 #include "engine/core/MainThread.h"
 #include "platform/loopback/LoopbackPlatform.h"
 
@@ -17,11 +18,12 @@ using Trelvo::Platform::Loopback::LoopbackChannel;
 using Trelvo::Platform::Loopback::TableObject;
 
 LogRecorder::LogRecorder() {
-  previous = engine::Debug::SetLogCallback([this](const std::string& m, const std::string&, engine::LogType t) {
-    lines.emplace_back(t, m);
-  });
+  previous = engine::Debug::SetLogCallback(
+      [this](const std::string& m, const std::string&, engine::LogType t) { lines.emplace_back(t, m); });
 }
-LogRecorder::~LogRecorder() { engine::Debug::SetLogCallback(previous); }
+LogRecorder::~LogRecorder() {
+  engine::Debug::SetLogCallback(previous);
+}
 bool LogRecorder::Has(engine::LogType type, const std::string& part) const {
   for (const auto& [t, m] : lines)
     if (t == type && m.find(part) != std::string::npos) return true;
@@ -30,7 +32,8 @@ bool LogRecorder::Has(engine::LogType type, const std::string& part) const {
 
 std::vector<Export::ProxyMap> TestProxyMaps() {
   auto maps = Orlix::Base::ExportHelper::AsyncProxyMaps();
-  maps.emplace_back(&TypeOf<std::shared_ptr<ITestService>>(), &ProxyClassOf<TestServiceProxy>(), std::nullopt);
+  maps.emplace_back(&TypeOf<std::shared_ptr<ITestService>>(), &ProxyClassOf<TestServiceProxy>(),
+                    std::nullopt);
   return maps;
 }
 
@@ -55,12 +58,14 @@ std::shared_ptr<TestServiceProxy> TestSide::Service() {
 
 void TestSide::Frame() {
   if (!engine::MainThread::IsCurrent()) engine::MainThread::Adopt();
-  engine::MainThread::PollAndDrain();
+  engine::Engine::RunFrame();
 }
 
 namespace {
 
-std::string Quote(const std::optional<std::string>& s) { return s ? nlohmann::json(*s).dump() : "null"; }
+std::string Quote(const std::optional<std::string>& s) {
+  return s ? nlohmann::json(*s).dump() : "null";
+}
 
 class LoopbackTestSide : public TestSide {
  public:
@@ -72,20 +77,23 @@ class LoopbackTestSide : public TestSide {
         .On("join",
             [](LoopbackChannel&, A a) -> ValueString {
               std::string out;
-              for (size_t i = 0; i < a.size(); ++i) out += (i ? "|" : "") + a[i].value_or("~");
+              for (size_t i = 0; i < a.size(); ++i)
+                out += (i ? "|" : "") + a[i].value_or("~");
               return Quote(out);
             })
         .On("utf16Length",
             [](LoopbackChannel&, A a) -> ValueString {
               auto s = nlohmann::json::parse(*a.at(0)).get<std::string>();
               size_t units = 0;
-              for (unsigned char c : s) units += (c & 0xC0) != 0x80 ? ((c & 0xF8) == 0xF0 ? 2 : 1) : 0;
+              for (unsigned char c : s)
+                units += (c & 0xC0) != 0x80 ? ((c & 0xF8) == 0xF0 ? 2 : 1) : 0;
               return std::to_string(units);
             })
         .On("nothing", [](LoopbackChannel&, A) -> ValueString { return std::nullopt; })
         .On("fail",
             [](LoopbackChannel&, A a) -> ValueString {
-              throw std::runtime_error("platform failed: " + nlohmann::json::parse(*a.at(0)).get<std::string>());
+              throw std::runtime_error("platform failed: " +
+                                       nlohmann::json::parse(*a.at(0)).get<std::string>());
             })
         .On("awaitable", [](LoopbackChannel& side, A a) -> ValueString {
           std::string value = *a.at(0);
@@ -95,15 +103,18 @@ class LoopbackTestSide : public TestSide {
             int64_t awaiter = nlohmann::json::parse(*args.at(0)).at("__ref").get<int64_t>();
             auto handle = std::make_shared<TableObject>();
             auto canceled = std::make_shared<std::atomic<bool>>(false);
-            handle->On("cancel", [canceled](LoopbackChannel&, A) -> ValueString {
-                    canceled->store(true);
-                    return std::nullopt;
-                  })
+            handle
+                ->On("cancel",
+                     [canceled](LoopbackChannel&, A) -> ValueString {
+                       canceled->store(true);
+                       return std::nullopt;
+                     })
                 .On("isCanceled", [canceled](LoopbackChannel&, A) -> ValueString {
                   return canceled->load() ? "true" : "false";
                 });
             s.CallHost(awaiter, "onSubscribe", {s.Ref(handle)});
-            for (int i = 0; i < times; ++i) s.CallHost(awaiter, "onSuccess", {value});
+            for (int i = 0; i < times; ++i)
+              s.CallHost(awaiter, "onSuccess", {value});
             s.ReleaseHost(awaiter);
             return std::nullopt;
           });
@@ -147,11 +158,14 @@ class JvmTestSide : public TestSide {
   void Post(int32_t type, int64_t ref, const std::string& funcName, const ArgStrings& params) override {
     JNIEnv* env = Trelvo::Platform::Jni::JavaVm::Env();
     Trelvo::Platform::Jni::LocalFrame frame(env, 8);
-    env->CallStaticVoidMethod(control, post, type, static_cast<jlong>(ref), Trelvo::Platform::Jni::NewJavaString(env, funcName),
+    env->CallStaticVoidMethod(control, post, type, static_cast<jlong>(ref),
+                              Trelvo::Platform::Jni::NewJavaString(env, funcName),
                               Trelvo::Platform::Jni::NewStringArray(env, params));
     Trelvo::Platform::Jni::ThrowIfPending(env);
   }
-  int ConsumeCalls() override { return Trelvo::Platform::Jni::JavaVm::Env()->CallStaticIntMethod(control, consumeCalls); }
+  int ConsumeCalls() override {
+    return Trelvo::Platform::Jni::JavaVm::Env()->CallStaticIntMethod(control, consumeCalls);
+  }
   std::vector<int64_t> Unrefs() override {
     JNIEnv* env = Trelvo::Platform::Jni::JavaVm::Env();
     auto array = static_cast<jlongArray>(env->CallStaticObjectMethod(control, unrefs));
@@ -160,12 +174,16 @@ class JvmTestSide : public TestSide {
     env->DeleteLocalRef(array);
     return out;
   }
-  void ClearUnrefs() override { Trelvo::Platform::Jni::JavaVm::Env()->CallStaticVoidMethod(control, clearUnrefs); }
+  void ClearUnrefs() override {
+    Trelvo::Platform::Jni::JavaVm::Env()->CallStaticVoidMethod(control, clearUnrefs);
+  }
   size_t ObjectCount() override {
-    return static_cast<size_t>(Trelvo::Platform::Jni::JavaVm::Env()->CallStaticIntMethod(control, objectCount));
+    return static_cast<size_t>(
+        Trelvo::Platform::Jni::JavaVm::Env()->CallStaticIntMethod(control, objectCount));
   }
   void RecordUnrefs(bool on) override {
-    Trelvo::Platform::Jni::JavaVm::Env()->CallStaticVoidMethod(control, recordUnrefs, static_cast<jboolean>(on));
+    Trelvo::Platform::Jni::JavaVm::Env()->CallStaticVoidMethod(control, recordUnrefs,
+                                                               static_cast<jboolean>(on));
   }
 
  private:
@@ -187,6 +205,8 @@ TestSide& JvmSide() {
   return *side;
 }
 
-TestSide& SideNamed(const std::string& name) { return name == "jvm" ? JvmSide() : LoopbackSide(); }
+TestSide& SideNamed(const std::string& name) {
+  return name == "jvm" ? JvmSide() : LoopbackSide();
+}
 
 }  // namespace bridge_test

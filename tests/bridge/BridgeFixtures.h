@@ -31,19 +31,27 @@ class ITestService {
   virtual std::string Join(std::string a, int64_t b, std::string c) = 0;
   virtual int32_t Utf16Length(std::string s) = 0;
   virtual void Fail(std::string why) = 0;
-  virtual std::shared_ptr<Orlix::Base::Api::IAwaitable<std::string>> Awaitable(std::string value, int32_t times) = 0;
+  virtual std::shared_ptr<Orlix::Base::Api::IAwaitable<std::string>> Awaitable(std::string value,
+                                                                               int32_t times) = 0;
 };
 
 class TestServiceProxy : public Trelvo::Cross::Impl::BaseNativeProxy, public ITestService {
  public:
   using Interface = ITestService;
   std::string Echo(std::string s) override { return Forward(&ITestService::Echo, "echo", s); }
-  int32_t Count(int32_t a, bool b, std::string c, double d) override { return Forward(&ITestService::Count, "count", a, b, c, d); }
+  int32_t Count(int32_t a, bool b, std::string c, double d) override {
+    return Forward(&ITestService::Count, "count", a, b, c, d);
+  }
   int32_t CountNone() override { return Forward(&ITestService::CountNone, "count"); }
-  std::string Join(std::string a, int64_t b, std::string c) override { return Forward(&ITestService::Join, "join", a, b, c); }
-  int32_t Utf16Length(std::string s) override { return Forward(&ITestService::Utf16Length, "utf16Length", s); }
+  std::string Join(std::string a, int64_t b, std::string c) override {
+    return Forward(&ITestService::Join, "join", a, b, c);
+  }
+  int32_t Utf16Length(std::string s) override {
+    return Forward(&ITestService::Utf16Length, "utf16Length", s);
+  }
   void Fail(std::string why) override { Forward(&ITestService::Fail, "fail", why); }
-  std::shared_ptr<Orlix::Base::Api::IAwaitable<std::string>> Awaitable(std::string value, int32_t times) override {
+  std::shared_ptr<Orlix::Base::Api::IAwaitable<std::string>> Awaitable(std::string value,
+                                                                       int32_t times) override {
     return Forward(&ITestService::Awaitable, "awaitable", value, times);
   }
   // Any declared type through "echo": the platform returns the value string unchanged.
@@ -133,7 +141,11 @@ struct InterfaceTraits<bridge_test::IListener> {
   using I = bridge_test::IListener;
   static std::string Name() { return "Tests.IListener"; }
   static void Methods(MethodList<I>& m) {
-    m.Add("onPing", &I::onPing).Add("onFail", &I::onFail).Add("self", &I::self).Add("twice", &I::twice).Add("twice", &I::twiceToo);
+    m.Add("onPing", &I::onPing)
+        .Add("onFail", &I::onFail)
+        .Add("self", &I::self)
+        .Add("twice", &I::twice)
+        .Add("twice", &I::twiceToo);
   }
 };
 }  // namespace Trelvo::Cross

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/AndroidRemotePlatform.h"
 #include "bridge/BridgeFixtures.h"
 #include "bridge/Errors.h"
 #include "bridge/RunOnMainThread.h"
@@ -49,17 +50,20 @@ TEST_P(BridgeSidesTest, ValuesSurviveTheRoundTripThroughThePlatform) {
   auto service = side().Service();
   const std::string emoji = "\xF0\x9F\x98\x80 smile";
   const std::string withNul("a\0b", 3);
-  for (const std::string& s : {std::string("abc"), std::string(), emoji, withNul, std::string("\"quoted\\\" \n"),
-                               std::string("中文")})
+  for (const std::string& s : {std::string("abc"), std::string(), emoji, withNul,
+                               std::string("\"quoted\\\" \n"), std::string("中文")})
     EXPECT_EQ(service->EchoAs<std::string>(s), s);
   EXPECT_EQ(service->EchoAs<int32_t>(-5), -5);
-  EXPECT_EQ(service->EchoAs<int32_t>(std::numeric_limits<int32_t>::min()), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(service->EchoAs<int32_t>(std::numeric_limits<int32_t>::min()),
+            std::numeric_limits<int32_t>::min());
   const int64_t beyondDouble = (int64_t{1} << 53) + 1;
   EXPECT_EQ(service->EchoAs<int64_t>(beyondDouble), beyondDouble);
-  EXPECT_EQ(service->EchoAs<int64_t>(std::numeric_limits<int64_t>::max()), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(service->EchoAs<int64_t>(std::numeric_limits<int64_t>::max()),
+            std::numeric_limits<int64_t>::max());
   EXPECT_TRUE(std::isnan(service->EchoAs<double>(std::nan(""))));
   EXPECT_TRUE(std::signbit(service->EchoAs<double>(-0.0)));
-  EXPECT_EQ(service->EchoAs<double>(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(service->EchoAs<double>(-std::numeric_limits<double>::infinity()),
+            -std::numeric_limits<double>::infinity());
   EXPECT_EQ(service->EchoAs<float>(1.5e-7f), 1.5e-7f);
   EXPECT_EQ(service->EchoAs<double>(0.1), 0.1);
   EXPECT_EQ(service->EchoAs<bool>(true), true);
@@ -120,7 +124,8 @@ TEST_P(BridgeSidesTest, AnIdleFrameConsumesExactlyOnce) {
 TEST_P(BridgeSidesTest, QueuedMessagesRunInOrderInOneFrameAndAThrowingOneDoesNotStopThem) {
   auto listener = std::make_shared<RecordingListener>();
   listener->selfRef = listener;
-  auto id = side().HostTable().Ref(&TypeOf<std::shared_ptr<IListener>>(), Value(std::shared_ptr<IListener>(listener)));
+  auto id = side().HostTable().Ref(&TypeOf<std::shared_ptr<IListener>>(),
+                                   Value(std::shared_ptr<IListener>(listener)));
   LogRecorder log;
   side().Post(1, id, "onPing", {"1", "\"one\""});
   side().Post(1, id, "onFail", {});
@@ -139,7 +144,8 @@ TEST_P(BridgeSidesTest, QueuedMessagesRunInOrderInOneFrameAndAThrowingOneDoesNot
 
 TEST_P(BridgeSidesTest, CallsOnHostObjectsFailIntoTheErrorLog) {
   auto listener = std::make_shared<RecordingListener>();
-  auto id = side().HostTable().Ref(&TypeOf<std::shared_ptr<IListener>>(), Value(std::shared_ptr<IListener>(listener)));
+  auto id = side().HostTable().Ref(&TypeOf<std::shared_ptr<IListener>>(),
+                                   Value(std::shared_ptr<IListener>(listener)));
   struct Case {
     int64_t ref;
     std::string funcName;
@@ -169,7 +175,8 @@ TEST_P(BridgeSidesTest, CallsOnHostObjectsFailIntoTheErrorLog) {
 TEST_P(BridgeSidesTest, AHostMethodReturningAnInterfaceEntersItInTheTable) {
   auto listener = std::make_shared<RecordingListener>();
   listener->selfRef = listener;
-  auto id = side().HostTable().Ref(&TypeOf<std::shared_ptr<IListener>>(), Value(std::shared_ptr<IListener>(listener)));
+  auto id = side().HostTable().Ref(&TypeOf<std::shared_ptr<IListener>>(),
+                                   Value(std::shared_ptr<IListener>(listener)));
   size_t before = side().HostTable().Count();
   side().Post(1, id, "self", {});
   TestSide::Frame();
@@ -205,7 +212,7 @@ TEST_P(BridgeSidesTest, AProxyReleasedOnAnotherThreadDuringADrainGoesOutNextFram
     });
     return true;
   });
-  Trelvo::Platform::RunOnMainThread::Instance().Add(start);
+  Trelvo::Platform::RunOnMainThread::Instance()->Add(start);
   TestSide::Frame();
   dropper.join();
   EXPECT_TRUE(released->load());
@@ -257,10 +264,41 @@ TEST_P(BridgeSidesTest, AnErrorResultBecomesANativeError) {
   LogRecorder log;
   side().Post(1, id, "onsuccess", {"\"x\""});
   TestSide::Frame();
-  EXPECT_TRUE(log.Has(engine::LogType::Error, "Type: Orlix.Base.Api.IAwaiter<string>, Method:onsuccess expected"));
+  EXPECT_TRUE(
+      log.Has(engine::LogType::Error, "Type: Orlix.Base.Api.IAwaiter<string>, Method:onsuccess expected"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, BridgeSidesTest, ::testing::Values("loopback", "jvm"),
                          [](const auto& info) { return info.param; });
+
+}  // namespace
+
+namespace {
+
+// The older transport reaches the same platform side through the activity object's instance methods.
+TEST(AndroidRemotePlatformOldTest, CallsAndReleasesGoThroughTheActivityObject) {
+  TestSide& jvm = JvmSide();
+  TestSide::Frame();
+  jvm.ClearUnrefs();
+  int64_t id = 0;
+  {
+    auto facade = Trelvo::Platform::AndroidRemotePlatformOld::Create();
+    facade->BaseSettings(TestProxyMaps(), nullptr, nullptr);
+    auto root = facade->GetRemotePresetObject<ITestService>();
+    auto* rootProxy = dynamic_cast<TestServiceProxy*>(root.get());
+    auto context = std::static_pointer_cast<Export::CrossFacadeFactory::DelegateCrossFacade>(facade)->Context();
+    auto service = std::dynamic_pointer_cast<TestServiceProxy>(
+        Impl::NativeInvocationHandler::Invoke<std::shared_ptr<ITestService>, std::string, std::string>(
+            context.get(), rootProxy->_ref, "findService", "TestService", ""));
+    ASSERT_NE(service, nullptr);
+    id = service->_ref;
+    EXPECT_EQ(service->Join("old", 1, "way"), R"("old"|1|"way")");
+    service.reset();
+    root.reset();
+    TestSide::Frame();
+  }
+  auto unrefs = jvm.Unrefs();
+  EXPECT_NE(std::find(unrefs.begin(), unrefs.end(), id), unrefs.end());
+}
 
 }  // namespace

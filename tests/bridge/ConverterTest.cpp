@@ -86,22 +86,30 @@ TEST_F(ConverterTest, EncodesEachKindByItsDeclaredType) {
       {"double 15 digits", [](auto& c) { return c.ValueToStringOf(1.0 / 3.0); }, "0.333333333333333"},
       {"double large", [](auto& c) { return c.ValueToStringOf(1e300); }, "1E+300"},
       {"NaN", [](auto& c) { return c.ValueToStringOf(std::nan("")); }, "NaN"},
-      {"infinity", [](auto& c) { return c.ValueToStringOf(std::numeric_limits<double>::infinity()); }, "Infinity"},
-      {"-infinity", [](auto& c) { return c.ValueToStringOf(-std::numeric_limits<float>::infinity()); }, "-Infinity"},
+      {"infinity", [](auto& c) { return c.ValueToStringOf(std::numeric_limits<double>::infinity()); },
+       "Infinity"},
+      {"-infinity", [](auto& c) { return c.ValueToStringOf(-std::numeric_limits<float>::infinity()); },
+       "-Infinity"},
       {"-0", [](auto& c) { return c.ValueToStringOf(-0.0); }, "-0"},
       {"enum", [](auto& c) { return c.ValueToStringOf(Item::Kind::B); }, "2"},
       {"empty list", [](auto& c) { return c.ValueToStringOf(std::vector<std::string>()); }, "[]"},
-      {"record", [item](auto& c) { return c.ValueToStringOf(item); }, R"({"name":"n","note":null,"count":0,"kind":2})"},
-      {"two records", [item](auto& c) { return c.ValueToStringOf(std::vector<Item>{item, item}); },
+      {"record", [item](auto& c) { return c.ValueToStringOf(item); },
+       R"({"name":"n","note":null,"count":0,"kind":2})"},
+      {"two records",
+       [item](auto& c) {
+         return c.ValueToStringOf(std::vector<Item>{item, item});
+       },
        R"([{"name":"n","note":null,"count":0,"kind":2},{"name":"n","note":null,"count":0,"kind":2}])"},
       {"empty dict", [](auto& c) { return c.ValueToStringOf(std::map<std::string, std::string>()); }, "{}"},
       {"json object", [](auto& c) { return c.ValueToStringOf(Json::parse(R"({"z":1,"a":[1.5,"x",null]})")); },
        R"({"z":1,"a":[1.5,"x",null]})"},
       {"bool box", [](auto& c) { return c.ValueToStringOf(CrossBool(true)); }, "true"},
       {"function", [](auto& c) { return c.ValueToStringOf(std::function<int()>([] { return 1; })); }, "null"},
-      {"action of one", [](auto& c) { return c.ValueToStringOf(std::function<void(int32_t)>([](int32_t) {})); }, "null"},
+      {"action of one",
+       [](auto& c) { return c.ValueToStringOf(std::function<void(int32_t)>([](int32_t) {})); }, "null"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.encode(conv()), c.expected) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.encode(conv()), c.expected) << c.what;
 }
 
 TEST_F(ConverterTest, NumberTextIgnoresTheProcessLocale) {
@@ -117,17 +125,20 @@ TEST_F(ConverterTest, DecodesEachKind) {
   EXPECT_EQ(conv().StringToValueOf<int32_t>(std::string(" -12 ")), -12);
   EXPECT_EQ(conv().StringToValueOf<float>(std::string("1.5E-07")), 1.5e-7f);
   EXPECT_TRUE(std::isnan(conv().StringToValueOf<double>(std::string("NaN"))));
-  EXPECT_EQ(conv().StringToValueOf<double>(std::string("-Infinity")), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(conv().StringToValueOf<double>(std::string("-Infinity")),
+            -std::numeric_limits<double>::infinity());
   EXPECT_EQ(conv().StringToValueOf<float>(std::string("1e39")), std::numeric_limits<float>::infinity());
   EXPECT_TRUE(std::signbit(conv().StringToValueOf<double>(std::string("-0"))));
-  for (const char* t : {"true", "TRUE", " True ", "tRuE"}) EXPECT_TRUE(conv().StringToValueOf<bool>(std::string(t))) << t;
+  for (const char* t : {"true", "TRUE", " True ", "tRuE"})
+    EXPECT_TRUE(conv().StringToValueOf<bool>(std::string(t))) << t;
   EXPECT_FALSE(conv().StringToValueOf<bool>(std::string("False")));
   EXPECT_EQ(conv().StringToValueOf<char16_t>(std::string("65")), u'A');
   EXPECT_EQ(conv().StringToValueOf<std::string>(std::string("\"a\\u0000b\"")), std::string("a\0b", 3));
   EXPECT_EQ(conv().StringToValueOf<std::optional<std::string>>(std::string("null")), std::nullopt);
   EXPECT_EQ(conv().StringToValueOf<int64_t>(std::string("9007199254740993")), (int64_t{1} << 53) + 1);
   EXPECT_EQ(conv().StringToValueOf<Item::Kind>(std::string("2")), Item::Kind::B);
-  auto item = conv().StringToValueOf<Item>(std::string(R"({"NAME":"x","name":"exact","COUNT":3,"extra":true})"));
+  auto item =
+      conv().StringToValueOf<Item>(std::string(R"({"NAME":"x","name":"exact","COUNT":3,"extra":true})"));
   EXPECT_EQ(item.Name, "exact");
   EXPECT_EQ(item.Count, 3);
   EXPECT_EQ(item.Note, std::nullopt);
@@ -152,17 +163,21 @@ TEST_F(ConverterTest, MalformedTextFailsWithTheReadersError) {
   };
   auto& c = conv();
   std::vector<Case> cases = {
-      {"letters as int", [&] { c.StringToValueOf<int32_t>(std::string("abc")); }, "The input string 'abc' was not in a correct format."},
-      {"int overflow", [&] { c.StringToValueOf<int32_t>(std::string("2147483648")); }, "too large or too small"},
+      {"letters as int", [&] { c.StringToValueOf<int32_t>(std::string("abc")); },
+       "The input string 'abc' was not in a correct format."},
+      {"int overflow", [&] { c.StringToValueOf<int32_t>(std::string("2147483648")); },
+       "too large or too small"},
       {"fraction as int", [&] { c.StringToValueOf<int32_t>(std::string("1.5")); }, "not in a correct format"},
-      {"word as bool", [&] { c.StringToValueOf<bool>(std::string("yes")); }, "not recognized as a valid Boolean"},
+      {"word as bool", [&] { c.StringToValueOf<bool>(std::string("yes")); },
+       "not recognized as a valid Boolean"},
       {"letter as char", [&] { c.StringToValueOf<char16_t>(std::string("A")); }, "not in a correct format"},
       {"plain text as string", [&] { c.StringToValueOf<std::string>(std::string("abc")); }, "parse error"},
       {"number as string", [&] { c.StringToValueOf<std::string>(std::string("5")); }, "Unable to cast"},
       {"array as record", [&] { c.StringToValueOf<Item>(std::string("[1]")); }, "type_error"},
       {"interface null", [&] { c.StringToValueOf<std::shared_ptr<ITestService>>(std::string("null")); },
        "[TRELVO.CROSS]proxyInstance == null!(type:Tests.ITestService, retStr:null)"},
-      {"interface without proxy", [&] { c.StringToValueOf<std::shared_ptr<IListener>>(std::string(R"({"__ref":1})")); },
+      {"interface without proxy",
+       [&] { c.StringToValueOf<std::shared_ptr<IListener>>(std::string(R"({"__ref":1})")); },
        R"([TRELVO.CROSS]ProxyTypeStorage.GetType(type) == null!(type:Tests.IListener, retStr:{"__ref":1}))"},
   };
   for (const auto& cs : cases) {
@@ -192,7 +207,8 @@ TEST_F(ConverterTest, InterfacesGoByReferenceWithANewIdEachTime) {
 }
 
 TEST_F(ConverterTest, ReadsAProxyBoundToTheContextAndTheRootProxy) {
-  auto proxy = conv().StringToValueOf<std::shared_ptr<ITestService>>(std::string(R"({"__ref":12,"__type":"remotePlatform"})"));
+  auto proxy = conv().StringToValueOf<std::shared_ptr<ITestService>>(
+      std::string(R"({"__ref":12,"__type":"remotePlatform"})"));
   auto* p = dynamic_cast<TestServiceProxy*>(proxy.get());
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->_ref, 12);
@@ -210,10 +226,9 @@ TEST_F(ConverterTest, SetTypeConvertFailsOnTheFirstRepeatedType) {
   };
   EXPECT_THROW(conv().SetTypeConvert(&decoders, nullptr), std::invalid_argument);
   EXPECT_EQ(conv().StringToValueOf<Item>(std::string("{}")).Name, "custom");  // added before the repeat
-  EXPECT_EQ(conv().StringToValueOf<int64_t>(std::string("5")), 5);           // after it: not added
-  Impl::EncoderTable encoders = {{&GenericDefinitions::Action(1), [](const TypeDesc&, const Value&) {
-                                    return std::string("wrapped");
-                                  }}};
+  EXPECT_EQ(conv().StringToValueOf<int64_t>(std::string("5")), 5);            // after it: not added
+  Impl::EncoderTable encoders = {
+      {&GenericDefinitions::Action(1), [](const TypeDesc&, const Value&) { return std::string("wrapped"); }}};
   conv().SetTypeConvert(nullptr, &encoders);
   EXPECT_EQ(conv().ValueToStringOf(std::function<void(int32_t)>([](int32_t) {})), "wrapped");
   EXPECT_THROW(conv().SetTypeConvert(nullptr, &encoders), std::invalid_argument);

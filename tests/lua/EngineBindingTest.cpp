@@ -2,6 +2,7 @@
 // destroyed handles, the active scene's roots and Lua functions as frame routines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 
@@ -129,7 +130,8 @@ TEST_F(EngineBindingTest, LuaFunctionsRunAsFrameRoutinesWaitingOnWhatTheyYield) 
 }
 
 TEST_F(EngineBindingTest, ProcessServicesPreferencesAndDeviceFacts) {
-  const auto dir = std::filesystem::temp_directory_path() / "engine-binding-prefs";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("engine-binding-prefs-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   engine::Application::SetPersistentDataPath(dir.string());

@@ -10,6 +10,7 @@
 #include "bridge/AndroidRemotePlatform.h"
 #include "bridge/Errors.h"
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
 #include "services/DesktopPlatformSettings.h"
@@ -126,7 +127,8 @@ void ConfigureDesktop(const std::map<std::string, std::string>& settings) {
 }
 
 void Frame() {
-  engine::MainThread::PollAndDrain();
+  // The bridge's runner is a component: a whole engine frame drains it.
+  engine::Engine::RunFrame();
 }
 
 bool PumpUntil(const std::function<bool()>& done, int maxFrames) {

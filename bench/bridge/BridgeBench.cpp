@@ -1,0 +1,98 @@
+// A proxy call with three arguments over the loop-back side and over JNI, each beside the raw call
+// doing the same work without the bridge: the loop-back channel called with ready value strings, and
+// a plain JNI static call passing the same string array.
+#include <jni.h>
+
+#include <benchmark/benchmark.h>
+
+#include "bridge/AndroidRemotePlatform.h"
+#include "bridge/BridgeFixtures.h"
+#include "bridge/jni/JavaVm.h"
+#include "engine/core/MainThread.h"
+#include "platform/loopback/LoopbackPlatform.h"
+
+using namespace bridge_test;
+using Trelvo::Cross::Impl::NativeInvocationHandler;
+
+namespace {
+
+int32_t ProxyCall(TestSide& side, TestServiceProxy& service) {
+  return NativeInvocationHandler::Invoke<int32_t, std::string, int32_t, bool>(
+      &side.Context(), service._ref, "count", std::string("product-1"), 42, true);
+}
+
+void BM_LoopbackProxyCall3(benchmark::State& state) {
+  TestSide& side = LoopbackSide();
+  auto service = side.Service();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ProxyCall(side, *service));
+}
+BENCHMARK(BM_LoopbackProxyCall3)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LoopbackRawChannel3(benchmark::State& state) {
+  auto channel = std::make_shared<Trelvo::Platform::Loopback::LoopbackChannel>();
+  channel->recordInvocations = false;
+  auto service = std::make_shared<Trelvo::Platform::Loopback::TableObject>();
+  service->On("count", [](auto&, const ArgStrings& a) -> ValueString { return std::to_string(a.size()); });
+  std::string record = channel->Ref(service);
+  int64_t id = nlohmann::json::parse(record).at("__ref").get<int64_t>();
+  for (auto _ : state) {
+    ArgStrings args{std::string("\"product-1\""), std::string("42"), std::string("True")};
+    auto result = channel->Invoke(id, "count", args);
+    benchmark::DoNotOptimize(std::stoi(*result[0]));
+  }
+}
+BENCHMARK(BM_LoopbackRawChannel3)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_JniProxyCall3(benchmark::State& state) {
+  TestSide& side = JvmSide();
+  auto service = side.Service();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ProxyCall(side, *service));
+}
+BENCHMARK(BM_JniProxyCall3)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_JniRawStaticCall3(benchmark::State& state) {
+  JvmSide();
+  JNIEnv* env = Trelvo::Platform::Jni::JavaVm::Env();
+  jclass local = env->FindClass("com/kv/orlix/cross/zorbin/TestControl");
+  auto control = static_cast<jclass>(env->NewGlobalRef(local));
+  env->DeleteLocalRef(local);
+  jmethodID rawEcho = env->GetStaticMethodID(control, "rawEcho",
+                                             "(JLjava/lang/String;[Ljava/lang/String;)[Ljava/lang/String;");
+  jclass stringClass = env->FindClass("java/lang/String");
+  const std::u16string name = u"count";
+  const std::u16string args[] = {u"\"product-1\"", u"42", u"True"};
+  for (auto _ : state) {
+    env->PushLocalFrame(8);
+    jstring jname =
+        env->NewString(reinterpret_cast<const jchar*>(name.data()), static_cast<jsize>(name.size()));
+    jobjectArray array = env->NewObjectArray(3, stringClass, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      jstring s =
+          env->NewString(reinterpret_cast<const jchar*>(args[i].data()), static_cast<jsize>(args[i].size()));
+      env->SetObjectArrayElement(array, i, s);
+      env->DeleteLocalRef(s);
+    }
+    auto result =
+        static_cast<jobjectArray>(env->CallStaticObjectMethod(control, rawEcho, jlong{0}, jname, array));
+    auto first = static_cast<jstring>(env->GetObjectArrayElement(result, 0));
+    const jchar* chars = env->GetStringChars(first, nullptr);
+    std::u16string copy(reinterpret_cast<const char16_t*>(chars), env->GetStringLength(first));
+    env->ReleaseStringChars(first, chars);
+    benchmark::DoNotOptimize(copy);
+    env->PopLocalFrame(nullptr);
+  }
+  env->DeleteGlobalRef(control);
+}
+BENCHMARK(BM_JniRawStaticCall3)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::MainThread::Adopt();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

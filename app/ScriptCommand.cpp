@@ -29,6 +29,8 @@
 #include "sdk/SDKManager.h"
 #include "sdk/SDKManager_lua.h"
 #include "widgets/ColorManager_lua.h"
+#include "widgets/I18nText_lua.h"
+#include "widgets/MyGradient.h"
 
 namespace gameshell {
 namespace {
@@ -88,6 +90,8 @@ void RegisterScriptApi() {
   // UI, media, widgets, binding contexts and the Lua view components (with their component types).
   RegisterViewsScriptApi();
   lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
+  MyUtils::MyGradient::RegisterType();
+  lua::Vm::AddRegistration(&RegisterTextWidgetsLua);
   lua::Vm::AddRegistration(&sdk::RegisterSdkLua);
 }
 

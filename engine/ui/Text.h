@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
@@ -54,6 +55,9 @@ class Text : public Graphic {
 
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
+  // Replaces the string without marking anything dirty, for widgets whose own text setter decides
+  // what a change rebuilds.
+  void SetTextBuffer(std::string value) { text_ = std::move(value); }
 
  private:
   struct Unit {

@@ -202,7 +202,7 @@ bool PatchSignature::Verify(std::string_view bytes, std::string_view signatureBa
                           reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes, Flush flush) {
   namespace fs = std::filesystem;
   fs::path target(path);
   fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -225,7 +225,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     }
     done += static_cast<size_t>(n);
   }
-  if (fchmod(fd, 0644) != 0 || fsync(fd) != 0) fail("cannot flush");
+  if (fchmod(fd, 0644) != 0) fail("cannot set the mode of");
+  if (flush == Flush::Now && fsync(fd) != 0) fail("cannot flush");
   if (close(fd) != 0) {
     unlink(tmpl.c_str());
     throw std::runtime_error("cannot close the temporary file for " + path);
@@ -235,12 +236,22 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     unlink(tmpl.c_str());
     throw std::runtime_error("cannot replace " + path + ": " + std::strerror(err));
   }
+  if (flush == Flush::Later) return;
   // The rename itself must reach the disk too, or a crash could bring back the old name.
   int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   if (dirFd >= 0) {
     fsync(dirFd);
     close(dirFd);
   }
+}
+
+void FlushFileSystem(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) throw std::runtime_error("cannot open " + folder + ": " + std::strerror(errno));
+  int result = syncfs(fd);
+  int err = errno;
+  close(fd);
+  if (result != 0) throw std::runtime_error("cannot flush " + folder + ": " + std::strerror(err));
 }
 
 }  // namespace MyUtils

@@ -58,8 +58,22 @@ class PatchSignature {
   static std::string PublicKeyOf(const std::string& privateKeyBase64);
 };
 
-// Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over `path`, so a
-// crash leaves either the old file or the new one, never a part. Throws std::runtime_error on failure.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// How far WriteFileAtomically waits for the disk.
+enum class Flush {
+  // The data and the new name are on the disk when the call returns.
+  Now,
+  // The rename is atomic for the process (a killed run leaves the old file or the new one), but the
+  // data may still be in the page cache: call FlushFileSystem before publishing anything that names
+  // the file. Saves two disk flushes per file when many files are written in a row.
+  Later,
+};
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a crash leaves either
+// the old file or the new one, never a part. Throws std::runtime_error on failure.
+void WriteFileAtomically(const std::string& path, std::string_view bytes, Flush flush = Flush::Now);
+
+// Brings every file written with Flush::Later on the file system holding `folder` to the disk, names
+// included. Throws std::runtime_error when the disk reports a failure.
+void FlushFileSystem(const std::string& folder);
 
 }  // namespace MyUtils

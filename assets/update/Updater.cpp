@@ -292,7 +292,9 @@ void Updater::SaveFile(const std::string& hash, const std::string& body) {
     fs::create_directory(dir, ec);
   }
   KillPoint("body", path + "/" + hash, body);
-  WriteFileAtomically(path + "/" + hash, body);
+  // Bodies go to the disk together, once, before the list that names them (CompleteUpdate): until
+  // then the stored list names only older files, so a power cut loses nothing it relies on.
+  WriteFileAtomically(path + "/" + hash, body, Flush::Later);
 }
 
 void Updater::CompleteUpdate() {
@@ -302,6 +304,7 @@ void Updater::CompleteUpdate() {
   try {
     std::string list = localPatchList->ToJson(true);
     KillPoint("list", path + "/" + patchListName, list);
+    FlushFileSystem(path);
     WriteFileAtomically(path + "/" + patchListName, list);
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("Updater: cannot store the patch list: ") + e.what());

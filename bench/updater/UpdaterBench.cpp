@@ -1,9 +1,13 @@
 // An update of 200 bundles of 64 KiB from a loopback server through the updater (download, digest
 // check, atomic write of each bundle and the list), against fetching the same URLs in sequence with
-// one raw libcurl handle over one connection.
+// one raw libcurl handle over one connection; and against the same raw loop doing the work every
+// update must do besides fetching (the SHA-256 check, a temporary file renamed into place, one flush
+// of the file system before the list), which shows what the updater itself costs. The ratios are
+// printed at the end.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -80,6 +84,35 @@ void BM_RawCurlSequential(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * BUNDLES * static_cast<int64_t>(BUNDLE_SIZE));
 }
 
+void BM_RawCurlVerifyAndStore(benchmark::State& state) {
+  Site& site = TheSite();
+  fs::path root = fs::temp_directory_path() / "updater-bench-raw";
+  CURL* curl = curl_easy_init();
+  std::string body;
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(root);
+    fs::path dir = root / std::to_string(run++);
+    fs::create_directories(dir);
+    state.ResumeTiming();
+    for (const auto& url : site.bundleUrls) {
+      body.clear();
+      curl_easy_setopt(curl, CURLOPT_URL, site.server->Url(url).c_str());
+      curl_easy_perform(curl);
+      std::string hash = url.substr(BASE.size());
+      if (MyUtils::BundleHash::Sha256Hex(body) != hash) state.SkipWithError("digest mismatch");
+      MyUtils::WriteFileAtomically((dir / hash).string(), body, MyUtils::Flush::Later);
+    }
+    MyUtils::FlushFileSystem(dir.string());
+  }
+  curl_easy_cleanup(curl);
+  fs::remove_all(root);
+  state.SetBytesProcessed(state.iterations() * BUNDLES * static_cast<int64_t>(BUNDLE_SIZE));
+}
+
 void BM_UpdaterFullUpdate(benchmark::State& state) {
   Site& site = TheSite();
   engine::MainThread::Adopt();
@@ -110,9 +143,38 @@ void BM_UpdaterFullUpdate(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * BUNDLES * static_cast<int64_t>(BUNDLE_SIZE));
 }
 
-BENCHMARK(BM_RawCurlSequential)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_UpdaterFullUpdate)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_RawCurlSequential)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_RawCurlVerifyAndStore)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+BENCHMARK(BM_UpdaterFullUpdate)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+
+// Remembers each benchmark's wall time per iteration so the ratios can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& t = reporter.times;
+  auto ratio = [&](const char* ours, const char* raw) {
+    return t.count(ours) && t.count(raw) ? t[ours] / t[raw] : 0.0;
+  };
+  std::printf("Update: the updater takes %.2fx the time of raw sequential fetching (goal: within 1.2x)\n",
+              ratio("BM_UpdaterFullUpdate", "BM_RawCurlSequential"));
+  std::printf("Update: the updater takes %.2fx the time of raw fetching that also checks and stores\n",
+              ratio("BM_UpdaterFullUpdate", "BM_RawCurlVerifyAndStore"));
+  benchmark::Shutdown();
+  return 0;
+}

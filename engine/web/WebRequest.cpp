@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -202,7 +203,17 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
           request->responseHeaders_.clear();
           request->expectedBytes_ = -1;
         } else if (auto colon = line.find(':'); colon != std::string::npos) {
-          request->responseHeaders_[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+          std::string name = Lower(Trim(line.substr(0, colon)));
+          std::string value = Trim(line.substr(colon + 1));
+          if (name == "content-length") {
+            // One allocation for the body instead of a doubling series of copies. The length comes
+            // from the peer, so it only sizes the buffer up to a bound.
+            constexpr unsigned long long RESERVE_LIMIT = 64ull << 20;
+            char* end = nullptr;
+            unsigned long long length = std::strtoull(value.c_str(), &end, 10);
+            if (end != value.c_str() && length <= RESERVE_LIMIT) request->body_.reserve(length);
+          }
+          request->responseHeaders_[std::move(name)] = std::move(value);
         }
         return size * count;
       });

@@ -87,6 +87,15 @@ void LoadAssetBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
+// The name look-up alone: the fixed part of every load, whatever the asset's size.
+void FindAsset(benchmark::State& state) {
+  auto& f = Assets(4 << 10);
+  for (auto _ : state) {
+    bool found = f.bundle->Contains("script117.lua");
+    benchmark::DoNotOptimize(found);
+  }
+}
+
 void PlainMemoryCopy(benchmark::State& state) {
   auto& f = Assets(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
@@ -101,6 +110,7 @@ BENCHMARK(OpenBundleAtOffset)->Unit(benchmark::kMillisecond)->Repetitions(7)->Re
 BENCHMARK(PlainFileRead)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK(LoadAssetBytes)->Arg(4 << 10)->Arg(256 << 10)->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK(PlainMemoryCopy)->Arg(4 << 10)->Arg(256 << 10)->Repetitions(7)->ReportAggregatesOnly();
+BENCHMARK(FindAsset)->Repetitions(7)->ReportAggregatesOnly();
 
 // Keeps the time per iteration of every run, to print the ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -32,28 +32,6 @@ namespace {
 
 constexpr uint64_t READ_CHUNK = 1 << 20;
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  return s;
-}
-
-// Names are stored lower-cased; most callers already pass lower case, so only copy when needed.
-class LowerName {
- public:
-  explicit LowerName(std::string_view name) : view_(name) {
-    if (std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
-      copy_ = Lower(std::string(name));
-      view_ = copy_;
-    }
-  }
-  std::string_view view() const { return view_; }
-
- private:
-  std::string copy_;
-  std::string_view view_;
-};
-
 std::string Label(const std::string& path, uint64_t offset) {
   return offset == 0 ? "'" + path + "'" : fmt::format("'{}' at offset {}", path, offset);
 }
@@ -123,8 +101,7 @@ std::shared_ptr<AssetBundle> AssetBundle::FromParsed(Parsed parsed, const std::s
   bundle->entries_ = std::move(parsed.entries);
   auto header = BundleFormat::ParseHeader(bundle->image_, bundle->image_.size(), nullptr);
   bundle->dataStart_ = BundleFormat::HEADER_SIZE + header->indexSize;
-  for (size_t i = 0; i < bundle->entries_.size(); ++i)
-    bundle->byName_[Lower(bundle->entries_[i].name)].push_back(i);
+  bundle->byName_.Build(bundle->entries_);
   return bundle;
 }
 
@@ -163,9 +140,8 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
   return request;
 }
 
-bool AssetBundle::Contains(const std::string& name) const {
-  LowerName key(name);
-  return byName_.find(key.view()) != byName_.end();
+bool AssetBundle::Contains(std::string_view name) const {
+  return !byName_.Find(name).empty();
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
@@ -176,12 +152,11 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
   return names;
 }
 
-std::optional<std::string> AssetBundle::LoadBytes(const std::string& name) const {
-  LowerName key(name);
-  auto it = byName_.find(key.view());
-  if (it == byName_.end()) return std::nullopt;
-  const auto& e = entries_[it->second.front()];
-  return image_.substr(dataStart_ + e.offset, e.size);
+std::optional<std::string> AssetBundle::LoadBytes(std::string_view name) const {
+  const std::span<const uint32_t> rows = byName_.Find(name);
+  if (rows.empty()) return std::nullopt;
+  const BundleEntry& e = entries_[rows.front()];
+  return std::optional<std::string>(std::in_place, image_.data() + dataStart_ + e.offset, e.size);
 }
 
 namespace {
@@ -218,10 +193,7 @@ std::shared_ptr<Object> AssetBundle::Load(const std::string& name, Kind kind) {
     Debug::LogErrorf("cannot load '{}' from bundle '{}': the bundle has been unloaded", name, this->name());
     return nullptr;
   }
-  LowerName key(name);
-  auto found = byName_.find(key.view());
-  if (found == byName_.end()) return nullptr;
-  for (size_t index : found->second) {
+  for (const size_t index : byName_.Find(name)) {
     const auto& entry = entries_[index];
     if (!Accepts(entry.type, static_cast<int>(kind))) continue;
     if (kind == Kind::Natural) {
@@ -317,7 +289,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
       ObjectLifetime::MarkDestroyed(*object);
   }
   loaded_.clear();
-  byName_.clear();
+  byName_.Clear();
   entries_.clear();
   image_.clear();
   image_.shrink_to_fit();

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/bundle/BundleFormat.h"
+#include "engine/bundle/detail/NameIndex.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Object.h"
 
@@ -59,7 +59,7 @@ class AssetBundle : public Object {
   std::string TypeName() const override { return "AssetBundle"; }
 
   // Asset names are matched ignoring ASCII case.
-  bool Contains(const std::string& name) const;
+  bool Contains(std::string_view name) const;
   std::vector<std::string> GetAllAssetNames() const;
   const std::vector<BundleEntry>& entries() const { return entries_; }
 
@@ -72,7 +72,7 @@ class AssetBundle : public Object {
   // The asset `name` as its own stored type.
   std::shared_ptr<Object> LoadAsset(const std::string& name);
   // The raw stored bytes of `name`, or none.
-  std::optional<std::string> LoadBytes(const std::string& name) const;
+  std::optional<std::string> LoadBytes(std::string_view name) const;
 
   // Releases the bundle's data. With `unloadAllLoadedObjects`, assets loaded from it are destroyed too
   // (IsNull turns true for them); otherwise they stay usable. The bundle itself becomes destroyed.
@@ -90,12 +90,8 @@ class AssetBundle : public Object {
   std::string image_;
   uint64_t dataStart_ = 0;
   std::vector<BundleEntry> entries_;
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  // Lower-case name -> index rows with that name, in file order.
-  std::unordered_map<std::string, std::vector<size_t>, NameHash, std::equal_to<>> byName_;
+  // Name (any letter case) -> index rows with that name, in file order.
+  detail::NameIndex byName_;
   std::map<std::pair<size_t, Kind>, std::shared_ptr<Object>> loaded_;
 };
 

@@ -105,6 +105,51 @@ TEST_F(AssetBundleTest, LoadsMatchNameCaseAndTypeAndRepeatGiveTheSameObject) {
   EXPECT_TRUE(log.errors.empty());
 }
 
+TEST_F(AssetBundleTest, NamesMatchIgnoringOnlyAsciiCapitals) {
+  // Names around the look-up's eight-byte steps, the characters next to 'A' and 'Z', and UTF-8 bytes
+  // whose low seven bits look like capitals (0xC3 0x81 is "Á").
+  AssetBundleWriter w;
+  for (const char* name :
+       {"a", "seven_7", "eight_88", "nine_9999", "sixteen_12345678", "seventeen_1234567", "@[`{",
+        "\xC3\x81"
+        "b",
+        "Mixed.Case"}) {
+    w.Add(name, AssetType::Text, name);
+  }
+  auto bundle = AssetBundle::LoadFromMemory(w.Build(), "names");
+  ASSERT_NE(bundle, nullptr);
+  const std::vector<std::pair<std::string, const char*>> found = {
+      {"A", "a"},
+      {"SEVEN_7", "seven_7"},
+      {"Eight_88", "eight_88"},
+      {"NINE_9999", "nine_9999"},
+      {"sixteen_12345678", "sixteen_12345678"},
+      {"SIXTEEN_12345678", "sixteen_12345678"},
+      {"SEVENTEEN_1234567", "seventeen_1234567"},
+      {"@[`{", "@[`{"},
+      {"\xC3\x81"
+       "B",
+       "\xC3\x81"
+       "b"},
+      {"mixed.case", "Mixed.Case"},
+      {"MIXED.CASE", "Mixed.Case"},
+  };
+  for (const auto& [asked, stored] : found) {
+    EXPECT_TRUE(bundle->Contains(asked)) << asked;
+    EXPECT_EQ(bundle->LoadBytes(asked), std::optional<std::string>(stored)) << asked;
+  }
+  // Case folding touches ASCII letters only: '`' is not '@', '{' is not '[', "á" is not "Á".
+  for (const char* asked : {"`[`{", "@{`{",
+                            "\xC3\xA1"
+                            "b",
+                            "\xE3\x81"
+                            "b",
+                            "seven_", "seven_77", "eight_8", "", "b"}) {
+    EXPECT_FALSE(bundle->Contains(asked)) << asked;
+    EXPECT_EQ(bundle->LoadBytes(asked), std::nullopt) << asked;
+  }
+}
+
 TEST_F(AssetBundleTest, SameNameWithDifferentTypesLoadsEach) {
   AssetBundleWriter w;
   w.Add("face1", AssetType::Json, "[1]");

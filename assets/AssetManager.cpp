@@ -42,18 +42,19 @@ std::string AsciiLower(std::string text) {
   return text;
 }
 
+// `out` = `text` lower-cased, without a branch per character (paths mix cases unpredictably).
+void AssignLower(std::string& out, std::string_view text) {
+  out.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    out[i] = static_cast<char>(c | (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
+  }
+}
+
 // Index of the first character of the file name (after the last "/").
 size_t FileNameStart(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? 0 : slash + 1;
-}
-
-// The file name of `path` without its last extension: ui/icons/btn_ok.png gives btn_ok, and
-// scripts/lua/main.lua.txt gives main.lua.
-std::string FileNameWithoutExtension(const std::string& path) {
-  std::string name = path.substr(FileNameStart(path));
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 // `path` with the extension of its file name replaced by ".ab" (added when it has none).
@@ -221,20 +222,29 @@ engine::Routine AssetManager::LoadABFileAsync(std::string value, std::function<v
   if (finishCallBack) finishCallBack();
 }
 
-std::optional<std::pair<std::shared_ptr<engine::AssetBundle>, std::string>> AssetManager::OpenFor(
-    const std::optional<std::string>& value, bool fileAb) {
+engine::AssetBundle* AssetManager::OpenFor(const std::optional<std::string>& value, bool fileAb,
+                                           std::string& assetName) {
   SHELL_ASSERT_MAIN_THREAD();
-  if (!value) return std::nullopt;
-  const std::string lower = AsciiLower(*value);
-  std::string assetName = FileNameWithoutExtension(lower);
-  // An opened bundle is one table look-up away; the file path only matters the first time.
-  const State& s = S();
-  if (auto it = s.bundles.find(BundleNameOf(lower, fileAb)); it != s.bundles.end()) {
-    return std::make_pair(it->second, std::move(assetName));
-  }
-  auto [path, bundleName] = GetAbPathAndName(lower, fileAb);
-  std::shared_ptr<engine::AssetBundle> bundle = LoadAb(path, bundleName, false);
-  return std::make_pair(std::move(bundle), std::move(assetName));
+  if (!value) return nullptr;
+  const std::string& path = *value;
+  // "/" and "." are no letters, so where they fall does not depend on letter case: the names are
+  // cut straight from `path`, with no lower-case copy of the whole path.
+  const size_t start = FileNameStart(path);
+  size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && dot < start) dot = std::string::npos;
+  const size_t nameEnd = dot == std::string::npos ? path.size() : dot;
+  AssignLower(assetName, std::string_view(path).substr(start, nameEnd - start));
+
+  // The bundle name, as BundleNameOf gives it for the lower-cased path. An opened bundle is one
+  // table look-up away; the buffer is reused so that look-up allocates nothing (main thread only).
+  static std::string bundleKey;
+  AssignLower(bundleKey, std::string_view(path).substr(0, fileAb ? nameEnd : (start == 0 ? 0 : start - 1)));
+  bundleKey += ".ab";
+  State& s = S();
+  if (auto it = s.bundles.find(bundleKey); it != s.bundles.end()) return it->second.get();
+
+  auto [file, bundleName] = GetAbPathAndName(AsciiLower(path), fileAb);
+  return LoadAb(file, bundleName, false).get();
 }
 
 std::shared_ptr<engine::ObjectTemplate> AssetManager::LoadAsset(const std::optional<std::string>& value,

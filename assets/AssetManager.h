@@ -76,10 +76,10 @@ class AssetManager : public engine::Object {
   // such asset. T is an engine asset type the bundle layer loads (TextAsset, Sprite, ...).
   template <typename T>
   static std::shared_ptr<T> LoadAsset(const std::optional<std::string>& value, bool fileAb) {
-    std::optional<std::pair<std::shared_ptr<engine::AssetBundle>, std::string>> found =
-        OpenFor(value, fileAb);
-    if (!found || !found->first) return nullptr;
-    return found->first->template LoadAsset<T>(found->second);
+    std::string assetName;
+    engine::AssetBundle* bundle = OpenFor(value, fileAb, assetName);
+    if (!bundle) return nullptr;
+    return bundle->template LoadAsset<T>(assetName);
   }
 
   // Typed forms of LoadAsset<T>: an object template, a text asset, a sprite, an audio clip. Text and
@@ -112,10 +112,11 @@ class AssetManager : public engine::Object {
   static void ResetForTests();
 
  private:
-  // Lower-cases `value`, opens its bundle and gives the bundle with the asset name inside it;
-  // none (no bundle touched) for a missing value.
-  static std::optional<std::pair<std::shared_ptr<engine::AssetBundle>, std::string>> OpenFor(
-      const std::optional<std::string>& value, bool fileAb);
+  // Opens the bundle of `value` (any letter case) and sets `assetName` to the lower-case name of the
+  // asset inside it. Null for a missing value (no bundle touched) and for a bundle that failed to
+  // open. The table keeps every bundle for the process, so the pointer stays valid.
+  static engine::AssetBundle* OpenFor(const std::optional<std::string>& value, bool fileAb,
+                                      std::string& assetName);
 };
 
 }  // namespace MyUtils

@@ -4,6 +4,7 @@
 #include "assets/AssetManager.h"
 #include "assets/Common_lua.h"
 #include "engine/bundle/AssetBundle.h"
+#include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/DocumentAsset.h"
@@ -31,6 +32,11 @@ void RegisterAssetManagerLua(lua_State* L) {
       .Method("LoadText", [](engine::AssetBundle& b, const std::string& name) {
         return b.LoadAsset<engine::TextAsset>(name);
       });
+  lua::Class<engine::AssetBundleManifest>(L, "Engine.AssetBundleManifest")
+      .Base<engine::Object>()
+      .Method("GetAllAssetBundles", &engine::AssetBundleManifest::GetAllAssetBundles)
+      .Method("GetDirectDependencies", &engine::AssetBundleManifest::GetDirectDependencies)
+      .Method("GetAllDependencies", &engine::AssetBundleManifest::GetAllDependencies);
   lua::Class<engine::Texture2D>(L, "Engine.Texture2D").Base<engine::Object>();
   lua::Class<engine::Sprite>(L, "Engine.Sprite").Base<engine::Object>();
   lua::Class<engine::AudioClip>(L, "Engine.AudioClip").Base<engine::Object>();
@@ -43,6 +49,7 @@ void RegisterAssetManagerLua(lua_State* L) {
       .StaticProperty("Patch", &AssetManager::GetPatch, &AssetManager::SetPatch)
       .Function("GetStreamingAssetsPath", &AssetManager::GetStreamingAssetsPath)
       .Function("GetPatchPath", &AssetManager::GetPatchPath)
+      .Function("GetManifest", &AssetManager::GetManifest)
       .Function("GetAbDependencies", &AssetManager::GetAbDependencies)
       .Function("LoadAb", &AssetManager::LoadAb)
       .Function("getHotAbHash", &AssetManager::getHotAbHash)

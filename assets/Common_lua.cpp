@@ -1,6 +1,7 @@
 // Script bindings of MyUtils.Common, the patch list records and MySecurity.
 #include "assets/Common_lua.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,13 +81,16 @@ void RegisterCommonLua(lua_State* L) {
       .Function("AesEncrypt", &Common::AesEncrypt)
       .Function("AesDecrypt", &Common::AesDecrypt);
 
+  // Both constructors in one: ABObj() leaves every field none, ABObj(ABName, Hash, Dependencies)
+  // sets them all (a nil argument stays none).
   lua::Class<ABObj>(L, "MyUtils.ABObj")
-      .Constructor<>()
+      .Constructor<std::optional<std::string>, std::optional<std::string>,
+                   std::optional<std::vector<std::string>>>()
       .Field("ABName", &ABObj::ABName)
       .Field("Hash", &ABObj::Hash)
       .Field("Dependencies", &ABObj::Dependencies);
   lua::Class<Patch>(L, "MyUtils.Patch")
-      .Constructor<>()
+      .Constructor<std::optional<std::string>, std::optional<std::vector<ABObj>>>()
       .Field("version", &Patch::version)
       .Field("abList", &Patch::abList)
       .Method("ToJson", [](const Patch& p) { return p.ToJson(false); })

@@ -294,8 +294,8 @@ TEST_F(GlobalHostAssetTest, ScriptsReachTheAssetManager) {
                  " local asset = M.LoadText('Scripts/Lua/Main.lua.txt')"
                  " return tostring(M.LoadText('scripts/lua/none.lua.txt')) .. ' ' .. tostring(M.Patch)"
                  " .. ' ' .. tostring(M.Instance == M._insetance) .. ' ' .. #asset.text"
-                 " .. ' ' .. M.openOrder()[1]"),
-            "nil nil true 24 scripts/lua.ab");
+                 " .. ' ' .. M.openOrder()[1] .. ' ' .. M.GetManifest():GetAllAssetBundles()[1]"),
+            "nil nil true 24 scripts/lua.ab scripts/lua.ab");
   GlobalHost::luaEnv()->DoString(
       "local p = Host.MyUtils.Patch(); p.version = '9'; Host.MyUtils.AssetManager.Patch = p; p.version = "
       "'10'");

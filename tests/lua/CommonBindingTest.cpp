@@ -77,6 +77,12 @@ TEST_F(CommonBindingTest, PatchRecordsAreReadableAndWritable) {
                  " return Host.MyUtils.Patch.FromJson(p:ToJson()).abList[1].ABName .. p.version end)()"),
             "ui.ab1.0.3");
   EXPECT_EQ(Text("tostring(Host.MyUtils.ABObj().Hash)"), "nil");
+  // The constructor taking every field, in declaration order.
+  EXPECT_EQ(
+      Text("Host.MyUtils.Patch('1.0.4', {Host.MyUtils.ABObj('ui.ab', 'ab/9f', {'fonts.ab'})}):ToJson()"),
+      R"({"version":"1.0.4","abList":[{"ABName":"ui.ab","Hash":"ab/9f","Dependencies":["fonts.ab"]}]})");
+  EXPECT_EQ(Text("Host.MyUtils.ABObj('ui.ab', nil, {}).ABName .. tostring(Host.MyUtils.ABObj('ui.ab').Hash)"),
+            "ui.abnil");
 }
 
 }  // namespace

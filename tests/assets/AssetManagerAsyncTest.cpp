@@ -3,6 +3,7 @@
 #include "assets/AssetManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
@@ -33,9 +34,8 @@ class AssetManagerAsyncTest : public ::testing::Test {
     clock = std::make_shared<engine::ManualClock>();
     engine::Time::SetClock(clock);
     engine::Time::Reset();
-    root = fs::temp_directory_path() /
-           ("assetmanager-async-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root = fs::temp_directory_path() / ("assetmanager-async-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "package" / "assets");
     engine::Application::SetDataPath((root / "package").string());

@@ -3,6 +3,7 @@
 #include "assets/AssetManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -36,8 +37,8 @@ class AssetManagerTest : public ::testing::Test {
   void SetUp() override {
     engine::MainThread::Adopt();
     engine::Engine::ResetForTests();
-    root = fs::temp_directory_path() /
-           ("assetmanager-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root = fs::temp_directory_path() / ("assetmanager-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "package" / "assets");
     fs::create_directories(root / "data" / "patch");

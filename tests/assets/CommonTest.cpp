@@ -31,7 +31,7 @@ TEST(CommonOffset, HashesUtf16CodeUnitsAndStopsAtAZeroUnit) {
   EXPECT_EQ(MyUtils::detail::Utf8ToUtf16("a\xC0\xAF\xED\xA0\x80"), u"a\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD");
 }
 
-TEST(CommonOffset, TheMostNegativeHashStillGivesAnOffsetInsideTheFilter) {
+TEST(CommonOffset, TheMostNegativeHashStillGivesAnOffsetInsideTheFiller) {
   // "%\u2400&\u2217" hashes to INT_MIN, whose 32-bit negation is itself.
   const std::string name = "%\xE2\x90\x80&\xE2\x88\x97";
   ASSERT_EQ(Common::StringHash(u"%\u2400&\u2217"), INT32_MIN);

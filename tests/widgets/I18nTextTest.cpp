@@ -160,6 +160,22 @@ TEST_F(I18nTextTest, TypeTextEffectAppendsOneUnitPerPause) {
   EXPECT_TRUE(routine->isDone());
 }
 
+TEST_F(I18nTextTest, TypeTextEffectGivesACharacterOutsideTheBasicPlaneTwoPauses) {
+  // Half a surrogate pair has no UTF-8 form: the character shows whole with its first unit and its
+  // second unit only waits, so the timing still follows the string's UTF-16 length.
+  auto widget = Make("a\xF0\x9F\x98\x80", 0);
+  auto typist = engine::GameObject::Create("Typist")->AddComponent<Typist>();
+  auto routine = typist->StartCoroutine(widget->TypeTextEffect(0.25f).ToStep());
+  EXPECT_EQ(widget->text(), "a");
+  Frame(0.25);
+  EXPECT_EQ(widget->text(), "a\xF0\x9F\x98\x80");
+  Frame(0.25);
+  EXPECT_EQ(widget->text(), "a\xF0\x9F\x98\x80");
+  EXPECT_FALSE(routine->isDone()) << "the second unit still has its pause";
+  Frame(0.25);
+  EXPECT_TRUE(routine->isDone());
+}
+
 TEST_F(I18nTextTest, TypeTextEffectOnATypingWidgetStartsTheRevealWhenIdle) {
   auto widget = Make("ab", 1.0f);
   auto typist = engine::GameObject::Create("Typist")->AddComponent<Typist>();
@@ -368,6 +384,7 @@ TEST_F(I18nTextTest, ScriptsReachTheWidgetByItsMemberNames) {
     assert(label.typeEnd and label.text == "hello")
     label.TextColorId = 28
     label.Outline = true
+    assert(label.lineSpacing == 1, "the engine's text members are reachable")
     label.text = nil
     assert(label.text == "")
     label.TypeTime = 0

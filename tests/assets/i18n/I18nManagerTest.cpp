@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "assets/AssetManager.h"
 #include "assets/Common.h"
@@ -24,8 +27,10 @@ class I18nManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::MainThread::Adopt();
+    // Per test and per process, so parallel runs never share a package.
     root = fs::temp_directory_path() /
-           ("i18n-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("i18n-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "package" / "assets" / "scripts");
     fs::create_directories(root / "data");

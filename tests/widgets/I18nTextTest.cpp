@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/RectTransform.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/Ui_lua.h"
@@ -256,6 +257,40 @@ TEST_F(I18nUnderlineTest, LengthFollowsTheTextRoundedToWholeUnderscores) {
     }
     widget->SetIsUnderline(true);
     EXPECT_EQ(Underscores(widget), c.expected) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(I18nUnderlineTest, AHalfwayLengthRoundsToTheEvenCount) {
+  // Texts of ASCII characters whose width is exactly 2.5 and 3.5 underscores of the default font, at
+  // the first size where the font has both.
+  auto font = engine::Font::Load();
+  ASSERT_TRUE(font) << "the default font must be readable";
+  struct Found {
+    int size = 0;
+    std::string half[2];  // 2.5 and 3.5 underscores wide
+  } found;
+  for (int size = 10; size <= 60 && found.size == 0; ++size) {
+    float unit = font->Glyph('_', size).advance;
+    std::string half[2];
+    for (char32_t a = 33; a < 127; ++a) {
+      for (char32_t b = a; b < 127; ++b) {
+        float width = font->Glyph(a, size).advance + font->Glyph(b, size).advance;
+        for (int k = 0; k < 2; ++k) {
+          if (half[k].empty() && width == (2.5f + static_cast<float>(k)) * unit)
+            half[k] = {static_cast<char>(a), static_cast<char>(b)};
+        }
+      }
+    }
+    if (!half[0].empty() && !half[1].empty()) found = {size, {half[0], half[1]}};
+  }
+  if (found.size == 0)
+    GTEST_SKIP() << "the default font has no pair of characters 2.5 and 3.5 underscores wide";
+  const int expected[2] = {2, 4};
+  for (int k = 0; k < 2; ++k) {
+    auto widget = Make(found.half[k]);
+    widget->SetFontSize(found.size);
+    widget->SetIsUnderline(true);
+    EXPECT_EQ(Underscores(widget), expected[k]) << '"' << found.half[k] << "\" at size " << found.size;
   }
 }
 

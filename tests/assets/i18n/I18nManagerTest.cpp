@@ -46,6 +46,7 @@ class I18nManagerTest : public ::testing::Test {
                R"({"登录":"登錄|ログイン|로그인|Login","只有两段":"a|b","日文空":"繁||韓|English",)"
                R"("全空":"|||"})");
     writer.Add("tibroken", engine::AssetType::Text, "{not json");
+    writer.Add("tilist", engine::AssetType::Text, R"(["登录"])");
     writer.WriteFile((root / "package" / "assets" / "scripts" / "lua.ab").string(),
                      MyUtils::Common::GetOffset("scripts/lua.ab"));
     engine::AssetBundleWriter manifest;
@@ -96,6 +97,10 @@ TEST_F(I18nManagerTest, RemembersAMissingOrBrokenTableAsEmpty) {
   ASSERT_EQ(I18nManager::contents().count("missing"), 1u);
   EXPECT_TRUE(I18nManager::contents().at("missing").empty());
   EXPECT_TRUE(I18nManager::contents().at("broken").empty());
+  // JSON that is no object is no table either.
+  EXPECT_EQ(I18nManager::GetI18nString("list", "登录"), "登录");
+  EXPECT_TRUE(I18nManager::contents().at("list").is_object());
+  EXPECT_TRUE(I18nManager::contents().at("list").empty());
   // The same table object is handed out again, not reloaded.
   EXPECT_EQ(&I18nManager::GetFileContent("login"), &I18nManager::GetFileContent("login"));
 }

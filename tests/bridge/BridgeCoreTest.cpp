@@ -232,6 +232,18 @@ TEST_F(RunnerTest, AddsAndRemovesDuringADrainTakeEffectAfterIt) {
   EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "late"}));
 }
 
+// A drain started from inside a drain would run every function twice in one frame: it does nothing.
+TEST_F(RunnerTest, ADrainFromInsideADrainRunsNothing) {
+  int calls = 0;
+  runner.Add(RunOnMainThread::MakeFunc([&] {
+    ++calls;
+    runner.Update();
+    return false;
+  }));
+  runner.Update();
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(RunnerTest, AThrowingFunctionEndsTheDrainAndTheRestRunNextFrame) {
   int after = 0, throws = 0, finished = 0;
   runner.Add(RunOnMainThread::MakeFunc([&] { return ++finished > 0; }));

@@ -75,6 +75,7 @@ TEST_F(ConverterTest, EncodesEachKindByItsDeclaredType) {
       {"true", [](auto& c) { return c.ValueToStringOf(true); }, "True"},
       {"false", [](auto& c) { return c.ValueToStringOf(false); }, "False"},
       {"char", [](auto& c) { return c.ValueToStringOf(u'A'); }, "A"},
+      {"lone surrogate char", [](auto& c) { return c.ValueToStringOf(u'\xD800'); }, "\xEF\xBF\xBD"},
       {"int", [](auto& c) { return c.ValueToStringOf(int32_t{-5}); }, "-5"},
       {"long", [](auto& c) { return c.ValueToStringOf(int64_t{5}); }, "5"},
       {"2^53+1", [](auto& c) { return c.ValueToStringOf((int64_t{1} << 53) + 1); }, "9007199254740993"},

@@ -18,8 +18,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
+#include "engine/tween/Tween_lua.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
+#include "engine/web/WebRequest_lua.h"
 #include "lua/Error.h"
 #include "lua/Pending.h"
 #include "lua/Vm.h"
@@ -29,6 +31,7 @@
 #include "sdk/SDKManager.h"
 #include "sdk/SDKManager_lua.h"
 #include "widgets/ColorManager_lua.h"
+#include "widgets/I18nText.h"
 #include "widgets/I18nText_lua.h"
 #include "widgets/MyGradient.h"
 
@@ -83,6 +86,8 @@ void RegisterScriptApi() {
   RegisterLoadingScreens();
   // Engine types first: the others derive from them.
   lua::Vm::AddRegistration(&lua::RegisterEngineLua);
+  lua::Vm::AddRegistration(&engine::RegisterTweenLua);
+  lua::Vm::AddRegistration(&engine::RegisterWebRequestLua);
   lua::Vm::AddRegistration(&MyUtils::RegisterAssetManagerLua);
   lua::Vm::AddRegistration(&RegisterGlobalHostLua);
   lua::Vm::AddRegistration(&RegisterI18nLua);
@@ -91,6 +96,7 @@ void RegisterScriptApi() {
   RegisterViewsScriptApi();
   lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
   MyUtils::MyGradient::RegisterType();
+  I18nText::RegisterType();
   lua::Vm::AddRegistration(&RegisterTextWidgetsLua);
   lua::Vm::AddRegistration(&sdk::RegisterSdkLua);
 }

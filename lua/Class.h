@@ -1,10 +1,14 @@
 // Registration of host types for scripts. Each subsystem's *_lua.cpp file exposes its types with
+// one chain per type, for instance
 //
 //   lua::Class<AssetManager>(L, "MyUtils.AssetManager")
-//       .Function("LoadText", &AssetManager::LoadText)      // static:
-//       Host.MyUtils.AssetManager.LoadText(...) .StaticProperty("Patch", &GetPatch, &SetPatch)     //
-//       Host.MyUtils.AssetManager.Patch .Method("Unload", &AssetManager::Unload)           // instance:
-//       manager:Unload(...) .Property("count", &AssetManager::count);          // manager.count
+//       .Function("LoadText", &AssetManager::LoadText)
+//       .StaticProperty("Patch", &GetPatch, &SetPatch)
+//       .Method("Unload", &AssetManager::Unload)
+//       .Property("count", &AssetManager::count);
+//
+// which scripts reach as Host.MyUtils.AssetManager.LoadText(...), Host.MyUtils.AssetManager.Patch,
+// manager:Unload(...) and manager.count.
 //
 // Every type sits under the global table `Host` by its dotted script name. Register base classes
 // before the classes derived from them.

@@ -10,6 +10,13 @@
 
 namespace engine {
 
+namespace {
+uint16_t AudioTrack(int track) {
+  if (track < 0 || track > 0xFFFF) throw lua::ArgError("audio track index must be from 0 to 65535");
+  return static_cast<uint16_t>(track);
+}
+}  // namespace
+
 void RegisterMediaLua(lua_State* L) {
   lua::Class<RuntimeAnimatorController>(L, "Engine.RuntimeAnimatorController").Base<Object>();
   lua::Class<AnimatorStateInfo>(L, "Engine.AnimatorStateInfo")
@@ -87,7 +94,12 @@ void RegisterMediaLua(lua_State* L) {
       .Property("length", &VideoPlayer::length)
       .Method("Play", &VideoPlayer::Play)
       .Method("Pause", &VideoPlayer::Pause)
-      .Method("Stop", &VideoPlayer::Stop);
+      .Method("Stop", &VideoPlayer::Stop)
+      .Method("GetDirectAudioVolume",
+              [](const VideoPlayer& v, int track) { return v.GetDirectAudioVolume(AudioTrack(track)); })
+      .Method("SetDirectAudioVolume", [](VideoPlayer& v, int track, float volume) {
+        v.SetDirectAudioVolume(AudioTrack(track), volume);
+      });
 }
 
 }  // namespace engine

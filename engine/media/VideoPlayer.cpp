@@ -1,6 +1,7 @@
 // VideoPlayer: a state machine over the game clock.
 #include "engine/media/VideoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Time.h"
@@ -103,6 +104,15 @@ void VideoPlayer::Awake() {
 
 void VideoPlayer::OnDisable() {
   Stop();
+}
+
+float VideoPlayer::GetDirectAudioVolume(uint16_t trackIndex) const {
+  return trackIndex < directVolumes_.size() ? directVolumes_[trackIndex] : 1.0f;
+}
+
+void VideoPlayer::SetDirectAudioVolume(uint16_t trackIndex, float volume) {
+  if (trackIndex >= directVolumes_.size()) directVolumes_.resize(trackIndex + 1u, 1.0f);
+  directVolumes_[trackIndex] = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void VideoPlayer::Transfer(Fields& fields) {

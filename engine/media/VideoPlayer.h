@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 
@@ -47,6 +48,11 @@ class VideoPlayer : public Behaviour {
   double frameRate() const;
   double length() const;
 
+  // Volume of audio track `trackIndex` when the player sends its sound straight to the output
+  // (0 silent to 1 full, clamped); tracks never set play at 1.
+  float GetDirectAudioVolume(uint16_t trackIndex) const;
+  void SetDirectAudioVolume(uint16_t trackIndex, float volume);
+
   // Raised once each time the end of the clip is reached.
   EventHandler loopPointReached;
 
@@ -66,6 +72,7 @@ class VideoPlayer : public Behaviour {
   bool isLooping_ = false;
   bool playOnAwake_ = false;
   float playbackSpeed_ = 1;
+  std::vector<float> directVolumes_;  // by track; missing tracks are at 1
   State state_ = State::Stopped;
   double base_ = 0;        // clip position when the current run started
   double runStart_ = 0;    // game clock when the current run started

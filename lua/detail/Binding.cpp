@@ -336,6 +336,52 @@ void PushFunctionMetatable(lua_State* L) {
   lua_rawsetp(L, LUA_REGISTRYINDEX, &key);
 }
 
+namespace {
+// A name registered below a class before the class itself ("Engine.UI.Image.Type" ahead of
+// "Engine.UI.Image") made a plain table at the class's path; the class table takes over its entries
+// so that the order of registration does not matter. Expects the class table on top; leaves it there.
+void KeepNamesAlreadyAtPath(lua_State* L, const std::string& path) {
+  luaL_checkstack(L, 4, "registering a host name");
+  int classTable = lua_gettop(L);
+  if (lua_getglobal(L, "Host") != LUA_TTABLE) {
+    lua_pop(L, 1);
+    return;
+  }
+  size_t start = 0;
+  for (;;) {
+    size_t dot = path.find('.', start);
+    std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    lua_pushlstring(L, part.data(), part.size());
+    bool found = lua_rawget(L, -2) == LUA_TTABLE;
+    lua_remove(L, -2);
+    if (!found) {
+      lua_settop(L, classTable);
+      return;
+    }
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  // Only a plain table; a class registered under the same name is replaced as before.
+  if (lua_rawequal(L, -1, classTable) || lua_getmetatable(L, -1)) {
+    lua_settop(L, classTable);
+    return;
+  }
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    lua_pushvalue(L, -2);
+    if (lua_rawget(L, classTable) == LUA_TNIL) {
+      lua_pop(L, 1);
+      lua_pushvalue(L, -2);
+      lua_insert(L, -2);
+      lua_rawset(L, classTable);
+    } else {
+      lua_pop(L, 2);
+    }
+  }
+  lua_settop(L, classTable);
+}
+}  // namespace
+
 void EnsureClass(lua_State* L, ClassMeta& meta, const std::string& scriptName) {
   if (lua_rawgetp(L, LUA_REGISTRYINDEX, &meta) == LUA_TTABLE) {
     lua_pop(L, 1);
@@ -393,6 +439,7 @@ void EnsureClass(lua_State* L, ClassMeta& meta, const std::string& scriptName) {
   lua_pushstring(L, meta.name.c_str());
   lua_rawset(L, -3);
   lua_pop(L, 1);
+  KeepNamesAlreadyAtPath(L, scriptName);
   SetAtPath(L, scriptName);
 }
 

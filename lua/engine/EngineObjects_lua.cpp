@@ -76,6 +76,29 @@ std::shared_ptr<Component> FindInParent(const GameObject& object, const std::str
   return nullptr;
 }
 
+// A host enumerator a script started: `gameshell script` waits for it as it does for Lua routines.
+class ScriptStartedStep final : public engine::RoutineStep {
+ public:
+  explicit ScriptStartedStep(std::shared_ptr<engine::RoutineStep> inner) : inner_(std::move(inner)) {
+    pending_.emplace();
+  }
+  std::optional<engine::WaitInstruction> MoveNext() override {
+    std::optional<engine::WaitInstruction> next;
+    try {
+      next = inner_->MoveNext();
+    } catch (...) {
+      pending_.reset();
+      throw;
+    }
+    if (!next) pending_.reset();
+    return next;
+  }
+
+ private:
+  std::shared_ptr<engine::RoutineStep> inner_;
+  std::optional<Pending::Token> pending_;
+};
+
 GameObject& OwnerOf(const Component& c) {
   return *c.gameObject();
 }
@@ -185,7 +208,7 @@ void RegisterObjects(lua_State* L) {
               [](lua_State* L, Behaviour& b) {
                 // A host enumerator (AssetManager.LoadABFileAsync, ...) or a Lua function or coroutine.
                 if (auto step = Stack<std::shared_ptr<engine::RoutineStep>>::TryGet(L, 2))
-                  return b.StartCoroutine(step);
+                  return b.StartCoroutine(std::make_shared<ScriptStartedStep>(std::move(step)));
                 return b.StartCoroutine(std::make_shared<LuaRoutine>(L, 2));
               })
       .Method("StopCoroutine", &Behaviour::StopCoroutine)

@@ -163,12 +163,19 @@ TEST_F(LuaViewTest, ScriptFailuresAreLoggedAndLaterCallsGoOn) {
   View("Missing");
   Script("Broken", "function update() end\nthis is not lua");
   View("Broken");
+  // Fails after defining its functions: none of them may be bound.
+  Script("Halfway", R"(
+    function start() calls[#calls + 1] = 'halfway start' end
+    function update() calls[#calls + 1] = 'halfway update' end
+    error('halfway failure'))");
+  auto halfway = View("Halfway");
   Script("Flaky", R"(
     function update()
       calls[#calls + 1] = 'update'
       error('boom')
-    end)");
-  View("Flaky");
+    end
+    function ondestroy() error('gone') end)");
+  auto flaky = View("Flaky");
   Frame();
   Frame();
   EXPECT_EQ(Calls(), "update, update") << "a failing update is called again next frame";
@@ -179,6 +186,11 @@ TEST_F(LuaViewTest, ScriptFailuresAreLoggedAndLaterCallsGoOn) {
   EXPECT_TRUE(logged("Missing")) << "the missing script is named";
   EXPECT_TRUE(logged("Broken\"]:2:")) << "the chunk name and line of the syntax error are logged";
   EXPECT_TRUE(logged("boom"));
+  EXPECT_TRUE(logged("Halfway\"]:4: halfway failure"));
+  EXPECT_FALSE(halfway->luaStart || halfway->luaUpdate) << "a script that fails at load forwards nothing";
+  GameObject::Destroy(flaky->gameObject());
+  EXPECT_TRUE(logged("gone"));
+  EXPECT_FALSE(flaky->scriptEnv || flaky->luaUpdate) << "a failing ondestroy still releases the script";
 }
 
 class ClickSound : public LuaViewTest {

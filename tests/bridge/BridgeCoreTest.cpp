@@ -85,6 +85,36 @@ TEST_F(DispatcherTest, WithoutARegistrationOnlyTheHostNameIsFound) {
   EXPECT_EQ(Call(id, "OnSuccess", {"1"}), std::nullopt);
 }
 
+// A registration's alias leads to the host method of that name; a name without an alias is looked up
+// as it is. A failed lookup on the alias path is not wrapped, on the direct path it is.
+TEST_F(DispatcherTest, AliasesLeadToHostNamesAndFailAsTheirLookupDoes) {
+  context->Storage()->Put(&TypeOf<std::shared_ptr<IListener>>(), &ProxyClassOf<TestServiceProxy>(),
+                          Export::AliasTable{{"ping", "onPing"}, {"gone", "offPing"}, {"both", "twice"}});
+  auto listener = std::make_shared<RecordingListener>();
+  auto id = Enter(TypeOf<std::shared_ptr<IListener>>(), Value(std::shared_ptr<IListener>(listener)));
+  struct Case {
+    std::string funcName;
+    std::string outcome;
+  };
+  std::vector<Case> cases = {
+      {"ping", "no error"},
+      {"onPing", "no error"},
+      {"Ping", "Type: Tests.IListener, Method:Ping expected"},
+      {"gone", "Type: Tests.IListener, Method:gone expected"},
+      {"both", "Ambiguous match found for 'Tests.IListener.twice'."},
+      {"twice",
+       "Type: Tests.IListener, Method:twice expected ---> Ambiguous match found for "
+       "'Tests.IListener.twice'."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MessageOf([&] {
+                Call(id, c.funcName, {"1", "\"" + c.funcName + "\""});
+              }),
+              c.outcome)
+        << c.funcName;
+  EXPECT_EQ(listener->pings, (std::vector<std::string>{"1:ping", "1:onPing"}));
+}
+
 TEST_F(DispatcherTest, ADelegateRunsWithItsDecodedArgumentsOnCall) {
   std::string seen;
   std::function<void(int32_t, std::string)> f = [&](int32_t n, std::string s) {
@@ -200,6 +230,18 @@ TEST_F(RunnerTest, AddsAndRemovesDuringADrainTakeEffectAfterIt) {
   EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));  // removed, but already due this drain
   runner.Update();
   EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "late"}));
+}
+
+// A drain started from inside a drain would run every function twice in one frame: it does nothing.
+TEST_F(RunnerTest, ADrainFromInsideADrainRunsNothing) {
+  int calls = 0;
+  runner.Add(RunOnMainThread::MakeFunc([&] {
+    ++calls;
+    runner.Update();
+    return false;
+  }));
+  runner.Update();
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(RunnerTest, AThrowingFunctionEndsTheDrainAndTheRestRunNextFrame) {

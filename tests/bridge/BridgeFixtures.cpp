@@ -2,6 +2,9 @@
 #include "bridge/BridgeFixtures.h"
 
 #include <jni.h>
+#include <jvmti.h>
+
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -140,6 +143,34 @@ class LoopbackTestSide : public TestSide {
   size_t unrefBase = 0;
 };
 
+// The JVM's own count of JNI global references: the roots of that kind in a heap walk that stops at
+// the roots. It sees every global reference, also those no wrapper of ours counts.
+int64_t CountJniGlobalRefs() {
+  JNIEnv* env = Trelvo::Platform::Jni::JavaVm::Env();
+  JavaVM* vm = nullptr;
+  env->GetJavaVM(&vm);
+  static jvmtiEnv* jvmti = [vm] {
+    jvmtiEnv* e = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&e), JVMTI_VERSION_1_2) != JNI_OK)
+      throw std::runtime_error("the JVM offers no tool interface");
+    jvmtiCapabilities caps{};
+    caps.can_tag_objects = 1;
+    if (e->AddCapabilities(&caps) != JVMTI_ERROR_NONE)
+      throw std::runtime_error("the JVM refuses the heap-walk capability");
+    return e;
+  }();
+  jvmtiHeapCallbacks callbacks{};
+  callbacks.heap_reference_callback = [](jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo*, jlong,
+                                         jlong, jlong, jlong*, jlong*, jint, void* user) -> jint {
+    if (kind == JVMTI_HEAP_REFERENCE_JNI_GLOBAL) ++*static_cast<int64_t*>(user);
+    return 0;  // roots only
+  };
+  int64_t count = 0;
+  if (jvmti->FollowReferences(0, nullptr, nullptr, &callbacks, &count) != JVMTI_ERROR_NONE)
+    throw std::runtime_error("the JVM's heap walk failed");
+  return count;
+}
+
 // Talks to the platform side's TestControl with plain JNI.
 class JvmTestSide : public TestSide {
  public:
@@ -185,6 +216,7 @@ class JvmTestSide : public TestSide {
     Trelvo::Platform::Jni::JavaVm::Env()->CallStaticVoidMethod(control, recordUnrefs,
                                                                static_cast<jboolean>(on));
   }
+  int64_t JvmGlobalRefs() override { return CountJniGlobalRefs(); }
 
  private:
   jclass control;

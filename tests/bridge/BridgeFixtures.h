@@ -59,6 +59,12 @@ class TestServiceProxy : public Trelvo::Cross::Impl::BaseNativeProxy, public ITe
   T EchoAs(const T& v) {
     return Trelvo::Cross::Impl::NativeInvocationHandler::Invoke<T, T>(_crossContext.get(), _ref, "echo", v);
   }
+  // The exact text the platform side received for one argument of declared type T (a "join" of one).
+  template <class T>
+  std::string Received(const T& v) {
+    return Trelvo::Cross::Impl::NativeInvocationHandler::Invoke<std::string, T>(_crossContext.get(), _ref,
+                                                                                "join", v);
+  }
   template <class R>
   R Call(const char* name) {
     return Trelvo::Cross::Impl::NativeInvocationHandler::Invoke<R>(_crossContext.get(), _ref, name);
@@ -107,6 +113,8 @@ class TestSide {
   virtual void ClearUnrefs() = 0;
   virtual size_t ObjectCount() = 0;
   virtual void RecordUnrefs(bool on) = 0;
+  // JNI global references the JVM holds, counted by the JVM itself (0 for a side without a JVM).
+  virtual int64_t JvmGlobalRefs() { return 0; }
 
   Trelvo::Cross::Impl::ICrossContext& Context() const { return *context; }
   Trelvo::Cross::Impl::DefaultReferenceManager& HostTable() const;

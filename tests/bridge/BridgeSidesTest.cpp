@@ -2,6 +2,7 @@
 // Value encodings through the platform's echo, the per-frame drain, releases, failures of "invoke",
 // calls from the platform side to host objects, and asynchronous results through awaitable proxies.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -76,6 +77,61 @@ TEST_P(BridgeSidesTest, ValuesSurviveTheRoundTripThroughThePlatform) {
   Json object = Json::parse(R"({"b":1,"a":[true,null,"x"]})");
   EXPECT_EQ(service->EchoAs(object).dump(), object.dump());
   EXPECT_EQ(service->EchoAs<std::optional<std::string>>(std::nullopt), std::nullopt);
+}
+
+// What the platform side sees: the exact value string of each declared type, as it arrived there.
+TEST_P(BridgeSidesTest, ThePlatformReceivesTheValueStringOfTheDeclaredType) {
+  auto service = side().Service();
+  struct Case {
+    const char* what;
+    std::function<std::string(TestServiceProxy&)> send;
+    std::string text;
+  };
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  std::vector<Case> cases = {
+      {"string", [](auto& s) { return s.Received(std::string("abc")); }, "\"abc\""},
+      {"empty string", [](auto& s) { return s.Received(std::string()); }, "\"\""},
+      {"null string", [](auto& s) { return s.Received(std::optional<std::string>()); }, "null"},
+      {"escapes", [](auto& s) { return s.Received(std::string("q\"b\\\n")); }, R"("q\"b\\\n")"},
+      {"emoji", [&](auto& s) { return s.Received(emoji); }, "\"" + emoji + "\""},
+      {"U+0000 in a string", [](auto& s) { return s.Received(std::string("a\0b", 3)); }, R"("a\u0000b")"},
+      {"U+0000 as a char", [](auto& s) { return s.Received(u'\0'); }, std::string("\0", 1)},
+      {"char", [](auto& s) { return s.Received(u'A'); }, "A"},
+      {"true", [](auto& s) { return s.Received(true); }, "True"},
+      {"false", [](auto& s) { return s.Received(false); }, "False"},
+      {"int", [](auto& s) { return s.Received(int32_t{-5}); }, "-5"},
+      {"long 2^53+1", [](auto& s) { return s.Received((int64_t{1} << 53) + 1); }, "9007199254740993"},
+      {"float", [](auto& s) { return s.Received(1.5e-7f); }, "1.5E-07"},
+      {"double", [](auto& s) { return s.Received(0.1); }, "0.1"},
+      {"NaN", [](auto& s) { return s.Received(std::nan("")); }, "NaN"},
+      {"-Infinity", [](auto& s) { return s.Received(-std::numeric_limits<double>::infinity()); },
+       "-Infinity"},
+      {"-0.0", [](auto& s) { return s.Received(-0.0); }, "-0"},
+      {"enum", [](auto& s) { return s.Received(Color::Blue); }, "4"},
+      {"empty list", [](auto& s) { return s.Received(std::vector<std::string>()); }, "[]"},
+      {"records",
+       [](auto& s) {
+         return s.Received(std::vector<Point>{{1, "a"}, {2, std::nullopt}});
+       },
+       R"([{"x":1,"label":"a"},{"x":2,"label":null}])"},
+      {"empty dict", [](auto& s) { return s.Received(std::map<std::string, int32_t>()); }, "{}"},
+      {"json object", [](auto& s) { return s.Received(Json::parse(R"({"b":1,"a":[true,null]})")); },
+       R"({"b":1,"a":[true,null]})"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.send(*service), c.text) << c.what;
+
+  // An interface crosses as a reference record of a new host id, also when the value is null.
+  size_t before = side().HostTable().Count();
+  for (auto listener :
+       {std::shared_ptr<IListener>(std::make_shared<RecordingListener>()), std::shared_ptr<IListener>()}) {
+    Json record = Json::parse(service->Received(listener));
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record.dump(),
+              R"({"__ref":)" + std::to_string(record["__ref"].get<int64_t>()) + R"(,"__type":"engine"})");
+    EXPECT_EQ(side().HostTable().Count(), before + 1);
+    side().HostTable().UnRef(record["__ref"].get<int64_t>());
+  }
 }
 
 TEST_P(BridgeSidesTest, StringsCrossAsUtf16) {
@@ -268,6 +324,46 @@ TEST_P(BridgeSidesTest, AnErrorResultBecomesANativeError) {
       log.Has(engine::LogType::Error, "Type: Orlix.Base.Api.IAwaiter<string>, Method:onsuccess expected"));
 }
 
+// An awaiter's methods are reached by their platform names (the registration's aliases) and by their
+// host names; any other spelling fails into the error log and delivers nothing.
+TEST_P(BridgeSidesTest, AwaiterMethodsAnswerToTheirAliasesAndHostNamesOnly) {
+  std::vector<std::string> got;
+  auto awaiter = Awaiter::Create<std::string>([&](std::string s) { got.push_back(s); },
+                                              [&](Orlix::Base::Api::Error) { got.push_back("error"); },
+                                              Awaiter::AwaiterFlags::Base);
+  auto id = side().HostTable().Ref(&TypeOf<std::shared_ptr<IAwaiter<std::string>>>(), Value(awaiter));
+  struct Case {
+    std::string funcName;
+    std::string argument;
+    std::string delivered;  // empty: it must fail
+  };
+  std::vector<Case> cases = {
+      {"onSuccess", "\"alias\"", "alias"},
+      {"OnSuccess", "\"host\"", "host"},
+      {"onError", "{\"msg\":\"m\"}", "error"},
+      {"OnError", "{}", "error"},
+      {"onsuccess", "\"x\"", ""},
+      {"ONSUCCESS", "\"x\"", ""},
+      {"success", "\"x\"", ""},
+      {"await", "\"x\"", ""},
+  };
+  for (const auto& c : cases) {
+    LogRecorder log;
+    got.clear();
+    side().Post(1, id, c.funcName, {c.argument});
+    TestSide::Frame();
+    if (c.delivered.empty()) {
+      EXPECT_TRUE(got.empty()) << c.funcName;
+      EXPECT_TRUE(log.Has(engine::LogType::Error,
+                          "Type: Orlix.Base.Api.IAwaiter<string>, Method:" + c.funcName + " expected"))
+          << c.funcName;
+    } else {
+      EXPECT_EQ(got, std::vector<std::string>{c.delivered}) << c.funcName;
+    }
+  }
+  side().HostTable().UnRef(id);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sides, BridgeSidesTest, ::testing::Values("loopback", "jvm"),
                          [](const auto& info) { return info.param; });
 
@@ -286,7 +382,8 @@ TEST(AndroidRemotePlatformOldTest, CallsAndReleasesGoThroughTheActivityObject) {
     facade->BaseSettings(TestProxyMaps(), nullptr, nullptr);
     auto root = facade->GetRemotePresetObject<ITestService>();
     auto* rootProxy = dynamic_cast<TestServiceProxy*>(root.get());
-    auto context = std::static_pointer_cast<Export::CrossFacadeFactory::DelegateCrossFacade>(facade)->Context();
+    auto context =
+        std::static_pointer_cast<Export::CrossFacadeFactory::DelegateCrossFacade>(facade)->Context();
     auto service = std::dynamic_pointer_cast<TestServiceProxy>(
         Impl::NativeInvocationHandler::Invoke<std::shared_ptr<ITestService>, std::string, std::string>(
             context.get(), rootProxy->_ref, "findService", "TestService", ""));

@@ -1,6 +1,7 @@
 // Proxy calls and proxy releases from four threads at once while the main thread drains, over each
 // platform side; afterwards the platform side's reference table, the host reference table and the
-// JNI global references are back where they started.
+// JNI global references (as the JVM itself counts them, and as the transport's wrappers count them)
+// are back where they started.
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -23,13 +24,19 @@ TEST_P(BridgeStressTest, ConcurrentCallsAndReleasesLeaveNothingBehind) {
   constexpr int CALLS = 10000;
   constexpr int CALLS_PER_PROXY = 100;
   side.RecordUnrefs(false);
-  // One full round first, so that the once-per-process caches (class and field ids) already exist.
-  side.Service()->Awaitable("warm", 1)->Await(Awaiter::Create<std::string>(nullptr, nullptr));
+  // One full round first, so that the once-per-process caches (class and field ids, interned method
+  // names) already exist.
+  {
+    auto warm = side.Service();
+    warm->Echo("warm");
+    warm->Awaitable("warm", 1)->Await(Awaiter::Create<std::string>(nullptr, nullptr));
+  }
   TestSide::Frame();
   TestSide::Frame();
   const size_t platformBefore = side.ObjectCount();
   const size_t hostBefore = side.HostTable().Count();
   const int64_t globalRefsBefore = Trelvo::Platform::Jni::JavaVm::GlobalRefCount();
+  const int64_t jvmGlobalRefsBefore = side.JvmGlobalRefs();
 
   std::atomic<int> running{THREADS};
   std::atomic<int> wrong{0};
@@ -69,6 +76,7 @@ TEST_P(BridgeStressTest, ConcurrentCallsAndReleasesLeaveNothingBehind) {
   EXPECT_EQ(side.ObjectCount(), platformBefore);
   EXPECT_EQ(side.HostTable().Count(), hostBefore);
   EXPECT_EQ(Trelvo::Platform::Jni::JavaVm::GlobalRefCount(), globalRefsBefore);
+  EXPECT_EQ(side.JvmGlobalRefs(), jvmGlobalRefsBefore);
   side.RecordUnrefs(true);
 }
 

@@ -1,7 +1,11 @@
 // The value converter on its own context (loop-back transport): the value-encoding table, the
 // decoders and their failures, what goes by reference, and the extension tables.
+#include <unistd.h>
+
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -75,6 +79,7 @@ TEST_F(ConverterTest, EncodesEachKindByItsDeclaredType) {
       {"true", [](auto& c) { return c.ValueToStringOf(true); }, "True"},
       {"false", [](auto& c) { return c.ValueToStringOf(false); }, "False"},
       {"char", [](auto& c) { return c.ValueToStringOf(u'A'); }, "A"},
+      {"lone surrogate char", [](auto& c) { return c.ValueToStringOf(u'\xD800'); }, "\xEF\xBF\xBD"},
       {"int", [](auto& c) { return c.ValueToStringOf(int32_t{-5}); }, "-5"},
       {"long", [](auto& c) { return c.ValueToStringOf(int64_t{5}); }, "5"},
       {"2^53+1", [](auto& c) { return c.ValueToStringOf((int64_t{1} << 53) + 1); }, "9007199254740993"},
@@ -112,13 +117,38 @@ TEST_F(ConverterTest, EncodesEachKindByItsDeclaredType) {
     EXPECT_EQ(c.encode(conv()), c.expected) << c.what;
 }
 
+// Switches the process to a locale whose decimal point is a comma: the system's German locale when it
+// is installed, else one compiled from the system's locale sources into a temporary folder.
+bool UseCommaLocale(const std::filesystem::path& folder) {
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+    std::filesystem::create_directories(folder);
+    const auto compiled = folder / "de_DE.UTF-8";
+    // localedef exits non-zero for mere warnings, so the result is judged by what it wrote.
+    std::string command = "localedef -i de_DE -f UTF-8 '" + compiled.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == -1 || !std::filesystem::exists(compiled / "LC_NUMERIC")) return false;
+    setenv("LOCPATH", folder.c_str(), 1);
+    const bool loaded = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    unsetenv("LOCPATH");
+    if (!loaded) return false;
+  }
+  return std::string(std::localeconv()->decimal_point) == ",";
+}
+
 TEST_F(ConverterTest, NumberTextIgnoresTheProcessLocale) {
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("converter-locales-" + std::to_string(getpid()));
+  if (!UseCommaLocale(folder)) {
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    std::filesystem::remove_all(folder);
+    GTEST_SKIP() << "no comma-decimal locale can be installed or compiled (package locales)";
+  }
   EXPECT_EQ(conv().ValueToStringOf(2.5), "2.5");
+  EXPECT_EQ(conv().ValueToStringOf(2.5f), "2.5");
   EXPECT_EQ(conv().StringToValueOf<double>(std::string("2.5")), 2.5);
   std::setlocale(LC_NUMERIC, saved.c_str());
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(ConverterTest, DecodesEachKind) {

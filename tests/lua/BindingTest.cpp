@@ -124,6 +124,22 @@ TEST_F(BindingTest, ValueTypesCopyAndExposeFieldsMethodsAndOperators) {
   EXPECT_FLOAT_EQ(held.x, 9.0f);
 }
 
+// Subsystems register nested names (an enumeration of a class) before or after the class itself.
+TEST_F(BindingTest, NamesNestedUnderAClassStayReachableWhateverTheOrder) {
+  struct Early {
+    int n = 1;
+  };
+  struct Late {
+    int n = 2;
+  };
+  lua::Enum<Mood>(L, "Test.Early.Mood").Value("Angry", Mood::Angry);
+  lua::Class<Early>(L, "Test.Early").Constructor<>().Field("n", &Early::n);
+  lua::Class<Late>(L, "Test.Late").Constructor<>().Field("n", &Late::n);
+  lua::Enum<Mood>(L, "Test.Late.Mood").Value("Angry", Mood::Angry);
+  EXPECT_EQ(Eval<int>("Host.Test.Early.Mood.Angry + Host.Test.Early().n"), 3);
+  EXPECT_EQ(Eval<int>("Host.Test.Late.Mood.Angry + Host.Test.Late().n"), 4);
+}
+
 TEST_F(BindingTest, ReferenceTypesShareOneObjectAndInheritMembers) {
   EXPECT_EQ(Eval<int>("(function() local c = Host.Test.Counter(); c:Add(1, 2); return c:Add(3, 4) end)()"),
             10);

@@ -64,6 +64,16 @@ TEST_F(ScriptCommandTest, ExitsWithTheQuitCodeAfterItsRoutinesRan) {
   EXPECT_NE(out.output.find("steps 2 CN"), std::string::npos) << out.output;
 }
 
+TEST_F(ScriptCommandTest, WaitsForAHostEnumeratorTheScriptStarted) {
+  // The bundle load ends a few frames later (here with a missing bundle); only then does it quit.
+  Outcome out = Run(R"(
+    Host._G.Instance:StartCoroutine(Host.MyUtils.AssetManager.LoadABFileAsync('nothing/here.png',
+      function() print('finished') Host.Engine.Application.Quit(7) end, nil))
+  )");
+  EXPECT_EQ(out.code, 7) << out.output;
+  EXPECT_NE(out.output.find("finished"), std::string::npos) << out.output;
+}
+
 TEST_F(ScriptCommandTest, EndsWithZeroWhenNothingIsLeftToWaitFor) {
   Outcome out = Run("print(Host.MyUtils.Common.StrReplace('#0#+#1#', {'a', 'b'}))");
   EXPECT_EQ(out.code, 0) << out.output;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -131,22 +132,45 @@ TEST_F(AssetManagerTest, WorksOutTheBundleOfAPath) {
     const char* value;
     bool fileAb;
     const char* bundle;
+    const char* asset;
   };
   const Case cases[] = {
-      {"ui/icons/btn_ok.png", true, "ui/icons/btn_ok.ab"},
-      {"ui/icons/btn_ok", true, "ui/icons/btn_ok.ab"},
-      {"ui/icons.ab", true, "ui/icons.ab"},
-      {"ui.v2/icons", true, "ui.v2/icons.ab"},
-      {"ui/icons/btn_ok.png", false, "ui/icons.ab"},
-      {"btn_ok.png", false, ".ab"},
-      {"scripts/lua/main.lua.txt", false, "scripts/lua.ab"},
+      {"ui/icons/btn_ok.png", true, "ui/icons/btn_ok.ab", "btn_ok"},
+      {"ui/icons/btn_ok", true, "ui/icons/btn_ok.ab", "btn_ok"},
+      {"ui/icons.ab", true, "ui/icons.ab", "icons"},
+      {"ui.v2/icons", true, "ui.v2/icons.ab", "icons"},
+      {"ui/icons/btn_ok.png", false, "ui/icons.ab", "btn_ok"},
+      {"btn_ok.png", false, ".ab", "btn_ok"},
+      {"scripts/lua/main.lua.txt", false, "scripts/lua.ab", "main.lua"},
   };
   const std::string packaged = AssetManager::GetStreamingAssetsPath();
+  std::map<std::string, std::map<std::string, std::string>> bundles;
   for (const Case& c : cases) {
     const auto [path, bundle] = AssetManager::GetAbPathAndName(c.value, c.fileAb);
     EXPECT_EQ(bundle, c.bundle) << c.value;
     EXPECT_EQ(path, packaged + c.bundle) << c.value;
+    bundles[c.bundle][c.asset] = std::string(c.bundle) + ":" + c.asset;
   }
+  engine::AssetBundleManifest::Bundles rows;
+  for (const auto& [bundle, texts] : bundles) {
+    WritePackaged(bundle, texts);
+    rows.push_back({bundle, {}});
+  }
+  WriteManifest(rows);
+  // Loads find the same bundle and asset, the first time (which opens the bundle) and later (a table
+  // look-up), in any letter case.
+  for (const Case& c : cases) {
+    std::string upper = c.value;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    for (const std::string& value : {std::string(c.value), upper}) {
+      EXPECT_EQ(Text(AssetManager::LoadAsset<engine::TextAsset>(value, c.fileAb)),
+                std::string(c.bundle) + ":" + c.asset)
+          << value;
+    }
+  }
+  EXPECT_EQ(AssetManager::openOrder().size(), bundles.size());
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(AssetManagerTest, TheSamePathInAnyLetterCaseLoadsTheSameAsset) {

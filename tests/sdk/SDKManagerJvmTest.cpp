@@ -264,4 +264,23 @@ TEST_F(SdkManagerOverJvm, OperationsBeforeInitFailWithAClearError) {
   }
 }
 
+TEST_F(SdkManagerOverJvm, APlatformWithoutTheServiceIsAClearErrorNotACrash) {
+  // A service manager whose platform answers "findService" with null, as one without the service does.
+  struct NoServices : SDK::IServiceManager {
+    using IServiceManager::GetService;
+    Trelvo::Cross::Value GetService(const Trelvo::Cross::TypeDesc&, const std::string&) override {
+      return {};
+    }
+  };
+  SDK::SetServiceManager(std::make_shared<NoServices>());
+  try {
+    SDKManager::GetNetworkType();
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "SDKManager: the platform has no DeviceService for variant \"\"");
+  }
+  // The expansion check still lets the game go on.
+  EXPECT_TRUE(SDKManager::IsObbExist(0));
+}
+
 }  // namespace

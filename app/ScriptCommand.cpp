@@ -29,6 +29,7 @@
 #include "sdk/SDKManager.h"
 #include "sdk/SDKManager_lua.h"
 #include "widgets/ColorManager_lua.h"
+#include "widgets/I18nText.h"
 #include "widgets/I18nText_lua.h"
 #include "widgets/MyGradient.h"
 
@@ -91,6 +92,7 @@ void RegisterScriptApi() {
   RegisterViewsScriptApi();
   lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
   MyUtils::MyGradient::RegisterType();
+  I18nText::RegisterType();
   lua::Vm::AddRegistration(&RegisterTextWidgetsLua);
   lua::Vm::AddRegistration(&sdk::RegisterSdkLua);
 }

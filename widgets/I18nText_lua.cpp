@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "lua/Binding.h"
 #include "widgets/I18nText.h"
 #include "widgets/MyGradient.h"
@@ -12,8 +13,9 @@
 namespace {
 
 void RegisterI18nTextLua(lua_State* L) {
+  // The engine's text as its base, so the widget passes wherever a text widget is expected.
   lua::Class<I18nText>(L, "I18nText")
-      .Base<engine::Graphic>()
+      .Base<engine::Text>()
       .Field("I18nJsonFile", &I18nText::I18nJsonFile)
       .Field("IsOpenI18n", &I18nText::IsOpenI18n)
       .Field("TypeTime", &I18nText::TypeTime)

@@ -268,8 +268,9 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
       state_ = State::Stopped;
       co_return;
     }
-    engine::Debug::Logf("Updater: downloaded {} ({} bytes)", entry.ABName.value_or(""),
-                        request->text().size());
+    engine::Debug::Logf("Updater: {} 100% ({} bytes, {} of {})", entry.ABName.value_or(""),
+                        request->text().size(), downloaded_ + 1, downloaded_ + ABDownQueue.size());
+    ++downloaded_;
     break;
   }
   ABDownQueue.pop_front();

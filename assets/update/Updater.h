@@ -104,6 +104,7 @@ class Updater : public engine::Behaviour {
   void ClearPatchFolder();
 
   State state_ = State::Reading;
+  size_t downloaded_ = 0;  // bundles stored by this run, for the progress lines
 };
 
 }  // namespace MyUtils

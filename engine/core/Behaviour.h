@@ -81,9 +81,6 @@ class Behaviour : public Component {
   uint64_t sequence_ = 0;
 };
 
-// The engine's name for script components.
-using MonoBehaviour = Behaviour;
-
 // Methods callable by name through Invoke/InvokeRepeating, registered per type:
 // Invokables::Register<Spinner>("DoNext", &Spinner::DoNext).
 class Invokables {

@@ -12,6 +12,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/RectTransform.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/Ui_lua.h"
@@ -160,6 +161,22 @@ TEST_F(I18nTextTest, TypeTextEffectAppendsOneUnitPerPause) {
   EXPECT_TRUE(routine->isDone());
 }
 
+TEST_F(I18nTextTest, TypeTextEffectGivesACharacterOutsideTheBasicPlaneTwoPauses) {
+  // Half a surrogate pair has no UTF-8 form: the character shows whole with its first unit and its
+  // second unit only waits, so the timing still follows the string's UTF-16 length.
+  auto widget = Make("a\xF0\x9F\x98\x80", 0);
+  auto typist = engine::GameObject::Create("Typist")->AddComponent<Typist>();
+  auto routine = typist->StartCoroutine(widget->TypeTextEffect(0.25f).ToStep());
+  EXPECT_EQ(widget->text(), "a");
+  Frame(0.25);
+  EXPECT_EQ(widget->text(), "a\xF0\x9F\x98\x80");
+  Frame(0.25);
+  EXPECT_EQ(widget->text(), "a\xF0\x9F\x98\x80");
+  EXPECT_FALSE(routine->isDone()) << "the second unit still has its pause";
+  Frame(0.25);
+  EXPECT_TRUE(routine->isDone());
+}
+
 TEST_F(I18nTextTest, TypeTextEffectOnATypingWidgetStartsTheRevealWhenIdle) {
   auto widget = Make("ab", 1.0f);
   auto typist = engine::GameObject::Create("Typist")->AddComponent<Typist>();
@@ -240,6 +257,40 @@ TEST_F(I18nUnderlineTest, LengthFollowsTheTextRoundedToWholeUnderscores) {
     }
     widget->SetIsUnderline(true);
     EXPECT_EQ(Underscores(widget), c.expected) << '"' << c.text << '"';
+  }
+}
+
+TEST_F(I18nUnderlineTest, AHalfwayLengthRoundsToTheEvenCount) {
+  // Texts of ASCII characters whose width is exactly 2.5 and 3.5 underscores of the default font, at
+  // the first size where the font has both.
+  auto font = engine::Font::Load();
+  ASSERT_TRUE(font) << "the default font must be readable";
+  struct Found {
+    int size = 0;
+    std::string half[2];  // 2.5 and 3.5 underscores wide
+  } found;
+  for (int size = 10; size <= 60 && found.size == 0; ++size) {
+    float unit = font->Glyph('_', size).advance;
+    std::string half[2];
+    for (char32_t a = 33; a < 127; ++a) {
+      for (char32_t b = a; b < 127; ++b) {
+        float width = font->Glyph(a, size).advance + font->Glyph(b, size).advance;
+        for (int k = 0; k < 2; ++k) {
+          if (half[k].empty() && width == (2.5f + static_cast<float>(k)) * unit)
+            half[k] = {static_cast<char>(a), static_cast<char>(b)};
+        }
+      }
+    }
+    if (!half[0].empty() && !half[1].empty()) found = {size, {half[0], half[1]}};
+  }
+  if (found.size == 0)
+    GTEST_SKIP() << "the default font has no pair of characters 2.5 and 3.5 underscores wide";
+  const int expected[2] = {2, 4};
+  for (int k = 0; k < 2; ++k) {
+    auto widget = Make(found.half[k]);
+    widget->SetFontSize(found.size);
+    widget->SetIsUnderline(true);
+    EXPECT_EQ(Underscores(widget), expected[k]) << '"' << found.half[k] << "\" at size " << found.size;
   }
 }
 
@@ -368,6 +419,7 @@ TEST_F(I18nTextTest, ScriptsReachTheWidgetByItsMemberNames) {
     assert(label.typeEnd and label.text == "hello")
     label.TextColorId = 28
     label.Outline = true
+    assert(label.lineSpacing == 1, "the engine's text members are reachable")
     label.text = nil
     assert(label.text == "")
     label.TypeTime = 0

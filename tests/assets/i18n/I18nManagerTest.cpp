@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "assets/AssetManager.h"
 #include "assets/Common.h"
@@ -24,8 +27,10 @@ class I18nManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::MainThread::Adopt();
+    // Per test and per process, so parallel runs never share a package.
     root = fs::temp_directory_path() /
-           ("i18n-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("i18n-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "package" / "assets" / "scripts");
     fs::create_directories(root / "data");
@@ -41,6 +46,7 @@ class I18nManagerTest : public ::testing::Test {
                R"({"登录":"登錄|ログイン|로그인|Login","只有两段":"a|b","日文空":"繁||韓|English",)"
                R"("全空":"|||"})");
     writer.Add("tibroken", engine::AssetType::Text, "{not json");
+    writer.Add("tilist", engine::AssetType::Text, R"(["登录"])");
     writer.WriteFile((root / "package" / "assets" / "scripts" / "lua.ab").string(),
                      MyUtils::Common::GetOffset("scripts/lua.ab"));
     engine::AssetBundleWriter manifest;
@@ -91,6 +97,10 @@ TEST_F(I18nManagerTest, RemembersAMissingOrBrokenTableAsEmpty) {
   ASSERT_EQ(I18nManager::contents().count("missing"), 1u);
   EXPECT_TRUE(I18nManager::contents().at("missing").empty());
   EXPECT_TRUE(I18nManager::contents().at("broken").empty());
+  // JSON that is no object is no table either.
+  EXPECT_EQ(I18nManager::GetI18nString("list", "登录"), "登录");
+  EXPECT_TRUE(I18nManager::contents().at("list").is_object());
+  EXPECT_TRUE(I18nManager::contents().at("list").empty());
   // The same table object is handed out again, not reloaded.
   EXPECT_EQ(&I18nManager::GetFileContent("login"), &I18nManager::GetFileContent("login"));
 }

@@ -1,6 +1,7 @@
 // The WebSocket client on Boost.Beast (see WebSocketClient.h). A session lives on the I/O thread and
 // touches its stream only there; the main thread reaches it by posting to that thread, and the
-// session reaches the main thread through MainThread::Post only. The caller's events (which may
+// session reaches the main thread only through its inbox, drained by a main-thread poller, and
+// MainThread::Post. The caller's events (which may
 // hold script callbacks) are owned on the main thread: the session holds them through a shared
 // handle whose last copy it always hands back to the main thread to release.
 #include "net/WebSocketClient.h"
@@ -14,11 +15,13 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include <array>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
@@ -34,10 +37,47 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// What the I/O thread hands to the main thread, in order. Events are batched: the I/O thread posts
-// one drain to the main-thread queue only when the inbox goes from empty to non-empty, so a burst
-// of messages costs one hand-off. The caller's events (which may hold script callbacks) live here
-// and are only ever run or released on the main thread.
+class Inbox;
+
+// The main thread's side of every connection: the I/O thread marks an inbox ready, and a
+// main-thread poller drains the ready ones at the drain phase of each frame. A poller rather than
+// the main-thread queue: when nothing has arrived it reads one flag and takes no lock, so the I/O
+// thread never waits for a lock that the main thread takes every frame.
+class Deliveries {
+ public:
+  // Process-wide, never destroyed (connections may end during shutdown).
+  static Deliveries& Get() {
+    static Deliveries* deliveries = new Deliveries();
+    return *deliveries;
+  }
+
+  // Main thread: starts polling, once.
+  void EnsurePolled() {
+    if (pollerId_ == 0) pollerId_ = engine::MainThread::AddPoller([this] { Poll(); });
+  }
+
+  // Any thread.
+  void MarkReady(std::shared_ptr<Inbox> inbox) {
+    std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(inbox));
+    any_.store(true, std::memory_order_release);
+  }
+
+ private:
+  // Main thread. Inboxes are drained in the order they became ready.
+  void Poll();
+
+  std::atomic<bool> any_{false};
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<Inbox>> ready_;
+  std::vector<std::shared_ptr<Inbox>> draining_;  // main thread only
+  int pollerId_ = 0;
+};
+
+// What the I/O thread hands to the main thread, in order. Events are batched: the inbox is marked
+// ready only when it goes from empty to non-empty, so a burst of messages costs one hand-off. The
+// caller's events (which may hold script callbacks) live here and are only ever run or released on
+// the main thread.
 class Inbox {
  public:
   enum class Kind { Open, Piece, Error };
@@ -53,14 +93,8 @@ class Inbox {
       post = !drainPosted_;
       drainPosted_ = true;
     }
-    if (post) engine::MainThread::Post([self = std::move(self)] { self->Drain(); });
+    if (post) Deliveries::Get().MarkReady(std::move(self));
   }
-
- private:
-  struct Item {
-    Kind kind;
-    std::string text;
-  };
 
   // Main thread.
   void Drain() {
@@ -85,12 +119,32 @@ class Inbox {
     draining_.clear();
   }
 
+ private:
+  struct Item {
+    Kind kind;
+    std::string text;
+  };
+
   WebSocketClient::Events events_;
   std::mutex mutex_;
   std::vector<Item> items_;
   std::vector<Item> draining_;  // main thread only
   bool drainPosted_ = false;
 };
+
+void Deliveries::Poll() {
+  if (!any_.load(std::memory_order_acquire)) return;
+  draining_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    draining_.swap(ready_);
+    any_.store(false, std::memory_order_relaxed);
+  }
+  for (auto& inbox : draining_)
+    inbox->Drain();
+  // Released here, on the main thread, like every reference to the caller's events.
+  draining_.clear();
+}
 
 // Hands the last reference the I/O thread holds to the main thread, so the events die there.
 void ReleaseOnMainThread(std::shared_ptr<Inbox>& inbox) {
@@ -234,8 +288,9 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   // ---- receiving ----
 
   void ReceiveNext() {
-    // A fresh buffer per receive: the piece handed to the main thread owns its bytes.
-    buffer_ = std::make_shared<std::array<char, WebSocketClient::RECEIVE_BUFFER_SIZE>>();
+    // A fresh buffer per receive; it becomes the piece handed to the main thread, so the received
+    // bytes are never copied again.
+    buffer_ = std::string(WebSocketClient::RECEIVE_BUFFER_SIZE, '\0');
     filled_ = 0;
     ReadMore();
   }
@@ -243,12 +298,12 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   // Fills the buffer, or stops early at the end of a message, so pieces are cut at every 1024 bytes
   // of a message however the bytes arrived from the network.
   void ReadMore() {
-    ws_.async_read_some(asio::buffer(buffer_->data() + filled_, buffer_->size() - filled_),
+    ws_.async_read_some(asio::buffer(buffer_.data() + filled_, buffer_.size() - filled_),
                         [self = this->shared_from_this()](boost::system::error_code ec, size_t n) {
                           self->filled_ += n;
                           if (ec == websocket::error::closed) return self->ClosedByServer();
                           if (ec) return self->Fail(ec, "the connection failed while receiving");
-                          if (self->filled_ < self->buffer_->size() && !self->ws_.is_message_done()) {
+                          if (self->filled_ < self->buffer_.size() && !self->ws_.is_message_done()) {
                             return self->ReadMore();
                           }
                           self->Deliver();
@@ -257,16 +312,20 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   }
 
   void Deliver() {
-    std::string piece(buffer_->data(), filled_);
-    ToMain(Inbox::Kind::Piece, std::move(piece));
+    buffer_.resize(filled_);
+    ToMain(Inbox::Kind::Piece, std::exchange(buffer_, {}));
+    filled_ = 0;
+    handedOverAt_ = std::chrono::steady_clock::now();
+    // A main thread that has just answered quickly will likely answer this piece as quickly: wait
+    // for that answer polling, not asleep. One that answers at its next frame never sets this.
+    if (answersQuickly_) detail::NetIo::PollUntil(*handedOverAt_ + QUICK_ANSWER);
   }
 
   void ClosedByServer() {
     // What was read of an unfinished message first, then the close frame as an empty piece; the
     // receive after it fails, which ends the connection.
     if (filled_ > 0) Deliver();
-    filled_ = 0;
-    Deliver();
+    ToMain(Inbox::Kind::Piece, {});
     auto reason = ws_.reason();
     End("the server closed the connection (close code " + std::to_string(static_cast<int>(reason.code)) +
         ")");
@@ -275,13 +334,16 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   // ---- sending ----
 
   void Flush() {
-    std::deque<Outgoing> taken;
+    if (handedOverAt_) {
+      answersQuickly_ = std::chrono::steady_clock::now() - *handedOverAt_ <= QUICK_ANSWER;
+      handedOverAt_.reset();
+    }
     {
       std::lock_guard lock(outMutex_);
-      taken.swap(pending_);
+      taken_.swap(pending_);
       flushPosted_ = false;
     }
-    for (auto& out : taken) {
+    for (auto& out : taken_) {
       if (!open_) {
         FailSend(std::move(out.onFailed),
                  ended_ ? "the connection has ended" : "the connection is not open yet");
@@ -290,6 +352,8 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
       outbox_.push_back(std::move(out));
       if (outbox_.size() == 1) WriteNext();
     }
+    // Cleared, not released: both lists keep their room for the next burst.
+    taken_.clear();
   }
 
   void WriteNext() {
@@ -341,11 +405,17 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   asio::steady_timer connectTimer_;
   std::shared_ptr<asio::ssl::context> tls_;  // outlives the stream that refers to it
   websocket::stream<Next> ws_;
-  std::shared_ptr<std::array<char, WebSocketClient::RECEIVE_BUFFER_SIZE>> buffer_;
+  // How soon after a piece is handed over an answer counts as quick.
+  static constexpr std::chrono::microseconds QUICK_ANSWER{200};
+
+  std::string buffer_;  // the receive in progress
   size_t filled_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> handedOverAt_;  // the last piece, until a send
+  bool answersQuickly_ = false;
   std::deque<Outgoing> outbox_;  // I/O thread only: being written, then waiting
+  std::vector<Outgoing> taken_;  // I/O thread only: the batch being flushed
   std::mutex outMutex_;
-  std::deque<Outgoing> pending_;  // from the main thread, not yet taken by the I/O thread
+  std::vector<Outgoing> pending_;  // from the main thread, not yet taken by the I/O thread
   bool flushPosted_ = false;
   bool open_ = false;
   bool ended_ = false;
@@ -360,6 +430,7 @@ std::shared_ptr<WebSocketClient> WebSocketClient::Connect(const std::string& url
                                                           Events events) {
   SHELL_ASSERT_MAIN_THREAD();
   auto client = std::shared_ptr<WebSocketClient>(new WebSocketClient());
+  Deliveries::Get().EnsurePolled();
   auto inbox = std::make_shared<Inbox>(std::move(events));
   std::string problem;
   auto address = detail::WebSocketAddress::Parse(url, problem);

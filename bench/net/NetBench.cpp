@@ -153,19 +153,29 @@ void NetWebSocketEchoes(benchmark::State& state) {
 }
 BENCHMARK(NetWebSocketEchoes)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Remembers each benchmark's time per iteration so the ratios can be printed after the run.
+// Remembers each benchmark's time per iteration so the ratios can be printed after the run. With
+// --benchmark_repetitions the median of the repetitions is used (steadier on a shared machine).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times[run.run_name.function_name + "/" + run.run_name.args] =
-            run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.error_occurred) continue;
+      std::string name = run.run_name.function_name + "/" + run.run_name.args;
+      double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians[name] = perIteration;
+      } else if (run.run_type == Run::RT_Iteration) {
+        times[name] = perIteration;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
+  double Time(const std::string& name) {
+    if (medians.count(name)) return medians[name];
+    return times.count(name) ? times[name] : 0.0;
+  }
   std::map<std::string, double> times;
+  std::map<std::string, double> medians;
 };
 
 }  // namespace
@@ -176,9 +186,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.times;
   auto ratio = [&](const std::string& ours, const std::string& raw) {
-    return t.count(ours) && t.count(raw) ? t[ours] / t[raw] : 0.0;
+    double o = reporter.Time(ours);
+    double r = reporter.Time(raw);
+    return o > 0 && r > 0 ? o / r : 0.0;
   };
   std::printf("POSTs: Net.Request takes %.2fx the time of the raw easy handle (goal: at most 1.2x)\n",
               ratio("NetRequestPosts/", "RawCurlPosts/"));

@@ -15,11 +15,13 @@ namespace {
 struct IoThread {
   boost::asio::io_context context{1};
   boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work{context.get_executor()};
+  std::chrono::steady_clock::time_point pollUntil{};  // I/O thread only
+
   IoThread() {
     std::thread([this] {
       for (;;) {
         try {
-          context.run();
+          Run();
           return;
         } catch (const std::exception& e) {
           // A handler that throws must not take the thread (and every connection) with it.
@@ -28,13 +30,33 @@ struct IoThread {
       }
     }).detach();
   }
+
+  void Run() {
+    while (context.run_one() > 0) {
+      // While polling, work posted from other threads is picked up without waking this thread
+      // from its wait on the sockets (the wake-up costs more than the poll).
+      while (std::chrono::steady_clock::now() < pollUntil) {
+        context.poll();
+        if (context.stopped()) return;
+      }
+    }
+  }
 };
+
+IoThread& Io() {
+  static IoThread* io = new IoThread();
+  return *io;
+}
 
 }  // namespace
 
 boost::asio::io_context& NetIo::Context() {
-  static IoThread* io = new IoThread();
-  return io->context;
+  return Io().context;
+}
+
+void NetIo::PollUntil(std::chrono::steady_clock::time_point deadline) {
+  IoThread& io = Io();
+  if (deadline > io.pollUntil) io.pollUntil = deadline;
 }
 
 std::shared_ptr<boost::asio::ssl::context> NetIo::NewTlsContext() {

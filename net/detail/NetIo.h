@@ -6,6 +6,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 
+#include <chrono>
 #include <memory>
 
 namespace net::detail {
@@ -13,6 +14,9 @@ namespace net::detail {
 class NetIo {
  public:
   static boost::asio::io_context& Context();
+  // I/O thread only: keeps the thread polling instead of sleeping until `deadline`, for an answer
+  // expected within microseconds (see WebSocketSession). The latest deadline wins.
+  static void PollUntil(std::chrono::steady_clock::time_point deadline);
   // A client context that verifies peers against the system's trust store, plus the CA file of the
   // setting "web.caFile" when one is given. Made per connection so a changed setting applies.
   static std::shared_ptr<boost::asio::ssl::context> NewTlsContext();

@@ -1,6 +1,7 @@
 // Net.Request and SetKey against a real loopback server whose body cipher is written independently.
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
 #include "net/Net.h"
@@ -175,6 +176,35 @@ TEST_F(NetRequestTest, ABodyThatCannotBeEncryptedGivesOneErrorAndSendsNothing) {
     EXPECT_NE(calls[0].data.value_or("").find("could not be encrypted"), std::string::npos);
   }
   EXPECT_EQ(server.ExchangeCount(), 0u);
+}
+
+TEST_F(NetRequestTest, NeitherTheKeyNorTheBodyNorTheQueryReachesTheLogOrStandardOutput) {
+  const std::string body = "{\"password\":\"body-secret\"}";
+  std::vector<std::string> logged;
+  auto previous = engine::Debug::SetLogCallback(
+      [&](const std::string& m, const std::string&, engine::LogType) { logged.push_back(m); });
+  testing::internal::CaptureStdout();
+  net.SetKey(KEY);
+  // Success, error statuses, a dropped connection, an undecryptable reply, a callback that throws.
+  const std::string paths[] = {"/encrypted", "/status/500", "/drop", "/dropmidbody", "/status/200", "/echo"};
+  for (const auto& path : paths) {
+    calls.clear();
+    net.Request(server.Url(path + "?token=query-secret"), body, Recorder());
+    Wait();
+  }
+  net.Request(server.Url("/encrypted?token=query-secret"), body,
+              [](std::optional<std::string>, std::string) { throw std::runtime_error("script failed"); });
+  ASSERT_TRUE(testsupport::PollUntil([&] { return !logged.empty(); }));
+  std::string printed = testing::internal::GetCapturedStdout();
+  engine::Debug::SetLogCallback(previous);
+  EXPECT_NE(printed.find("AesDecrypt"), std::string::npos) << "the undecryptable reply is reported";
+  std::string sentCipher = server.Exchanges().at(0).body;
+  for (const std::string& secret :
+       {KEY, std::string("body-secret"), sentCipher, std::string("query-secret")}) {
+    EXPECT_EQ(printed.find(secret), std::string::npos) << secret;
+    for (const auto& m : logged)
+      EXPECT_EQ(m.find(secret), std::string::npos) << m;
+  }
 }
 
 TEST_F(NetRequestTest, TwoHundredRequestsInFlightEachGetExactlyOneCallback) {

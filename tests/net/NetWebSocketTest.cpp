@@ -110,6 +110,20 @@ TEST_F(NetWebSocketTest, MessagesArriveInPiecesOfAtMost1024Bytes) {
   }
 }
 
+TEST_F(NetWebSocketTest, ACharacterCutAtAPieceBoundaryIsWholeAgainWhenThePiecesAreJoined) {
+  Recorder r;
+  Open(r, server);
+  r.calls.clear();
+  // 1023 bytes, then a three-byte character that the 1024-byte cut splits after its first byte.
+  const std::string message = std::string(1023, 'a') + "\xe4\xb8\xad" + "z";
+  net.WebSocketSend(message);
+  ASSERT_TRUE(PollUntil([&] { return r.calls.size() >= 2; }));
+  Settle();
+  ASSERT_EQ(r.Pieces().size(), 2u);
+  EXPECT_EQ(r.Pieces()[0], message.substr(0, 1024)) << "pieces carry the bytes as received";
+  EXPECT_EQ(r.Pieces()[0] + r.Pieces()[1], message);
+}
+
 TEST_F(NetWebSocketTest, SendGoesOutAsOneCompleteTextMessage) {
   Recorder r;
   Open(r, server);

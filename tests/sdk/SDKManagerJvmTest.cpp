@@ -123,6 +123,43 @@ TEST_F(SdkManagerOverJvm, CreateAdSucceedsOnlyForCodeMinusOne) {
   }
 }
 
+TEST_F(SdkManagerOverJvm, AnAdvertisementIsShownQueriedAndDestroyedInTheVariantItWasCreatedIn) {
+  std::optional<AdCreateResult> created;
+  SDKManager::CreateAd(
+      "banner", "admob", [&](AdCreateResult r) { created = r; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return created.has_value(); }));
+  ASSERT_TRUE(created->reference.has_value());
+  const std::string ref = *created->reference;
+
+  int shown = 0;
+  EXPECT_TRUE(SDKManager::GetAdStatus("admob", ref));
+  SDKManager::ShowAd(
+      "admob", ref, [&](CrossVoid) { ++shown; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return shown > 0; }));
+  SDKManager::DestoryAd("admob", ref);
+  EXPECT_FALSE(SDKManager::GetAdStatus("admob", ref));
+
+  for (const ArgStrings& found : FoundServices())
+    EXPECT_EQ(found, (ArgStrings{"\"AdManagerService\"", "\"admob\""}));
+  for (const char* method : {"getStatus", "show", "destroy"}) {
+    auto calls = Bridge().transport->CallsOf(method);
+    EXPECT_FALSE(calls.empty()) << method;
+    for (const Call& c : calls)
+      EXPECT_EQ(c.args, ArgStrings{"\"" + ref + "\""}) << method;
+  }
+}
+
+TEST_F(SdkManagerOverJvm, HelpWindowGetsEachArgumentInItsFieldAndTheHelpFlag) {
+  SDKManager::ShowFAQ("u-1", "Ann", "r-1", "s-1", "vip3", "600", "EN", "Payment");
+  EXPECT_EQ(FoundServices(), (std::vector<ArgStrings>{{"\"FAQService\"", "\"\""}}));
+  auto shown = Bridge().transport->CallsOf("showFAQ");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(
+      shown[0].args,
+      ArgStrings{
+          R"({"language":"EN","recharge":"600","roleId":"r-1","roleName":"Ann","serverId":"s-1","showId":"","title":"Payment","uid":"u-1","vip":"vip3","staffFlag":"1"})"});
+}
+
 TEST_F(SdkManagerOverJvm, ExpansionFileCountsAsPresentWhenTheCheckFails) {
   EXPECT_TRUE(SDKManager::IsObbExist(0));
   ConfigureDesktop({{"desktop.obbExists", "false"}});
@@ -225,6 +262,25 @@ TEST_F(SdkManagerOverJvm, OperationsBeforeInitFailWithAClearError) {
   } catch (const std::logic_error& e) {
     EXPECT_NE(std::string(e.what()).find("SDKManager.Init"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(SdkManagerOverJvm, APlatformWithoutTheServiceIsAClearErrorNotACrash) {
+  // A service manager whose platform answers "findService" with null, as one without the service does.
+  struct NoServices : SDK::IServiceManager {
+    using IServiceManager::GetService;
+    Trelvo::Cross::Value GetService(const Trelvo::Cross::TypeDesc&, const std::string&) override {
+      return {};
+    }
+  };
+  SDK::SetServiceManager(std::make_shared<NoServices>());
+  try {
+    SDKManager::GetNetworkType();
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "SDKManager: the platform has no DeviceService for variant \"\"");
+  }
+  // The expansion check still lets the game go on.
+  EXPECT_TRUE(SDKManager::IsObbExist(0));
 }
 
 }  // namespace

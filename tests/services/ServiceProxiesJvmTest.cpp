@@ -2,7 +2,13 @@
 // "findService", arguments, records and callbacks, and what comes back.
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "services/AsyncApi.h"
 #include "services/AsyncErrors.h"
@@ -34,7 +40,7 @@ class ServicesOverJvm : public ::testing::Test {
   }
   // Awaits `awaitable` once and pumps frames until it answers.
   template <class T>
-  std::optional<T> Result(const Awaitable<T>& awaitable) {
+  std::optional<T> Result(const Awaitable<T>& awaitable, int maxFrames = 2000) {
     std::optional<T> value;
     std::string error;
     awaitable->Await(Awaiter::Create<T>([&](T v) { value = std::move(v); },
@@ -45,7 +51,7 @@ class ServicesOverJvm : public ::testing::Test {
                                             error = ex.what();
                                           }
                                         }));
-    EXPECT_TRUE(PumpUntil([&] { return value.has_value() || !error.empty(); })) << "no answer";
+    EXPECT_TRUE(PumpUntil([&] { return value.has_value() || !error.empty(); }, maxFrames)) << "no answer";
     EXPECT_EQ(error, "");
     return value;
   }
@@ -223,6 +229,130 @@ TEST_F(ServicesOverJvm, APlatformActionSendsCallAndDroppingItSendsUnref) {
 
   unregister = nullptr;
   EXPECT_EQ(Bridge().transport->Unrefs(), std::vector<int64_t>{actionId});
+}
+
+TEST_F(ServicesOverJvm, HostActionsOfEachShapeAreCalledBackWithArgumentsDecodedByType) {
+  const std::filesystem::path folder = std::filesystem::path(Bridge().dataFolder) / "copy";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "source.txt") << "saved game";
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::string>&)> send;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"action(CrossBool) gets the box of the exact text true",
+       [this](std::vector<std::string>& got) {
+         Service<IDeviceService>()->RequestPermission(
+             {"camera"}, [&got](CrossBool granted) { got.push_back(granted.Value ? "yes" : "no"); });
+       },
+       {"yes"}},
+      {"action(bool)",
+       [this](std::vector<std::string>& got) {
+         Service<IUtilityService>()->GotoAppSettingsView(
+             [&got](bool back) { got.push_back(back ? "true" : "false"); });
+       },
+       {"true"}},
+      {"action(bool, string) after a copy",
+       [&](std::vector<std::string>& got) {
+         Service<IUtilityService>()->CopyFileTo(
+             (folder / "source.txt").string(), (folder / "copy.txt").string(),
+             [&got](bool ok, std::string message) { got.push_back((ok ? "ok:" : "failed:") + message); });
+       },
+       {"ok:"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    c.send(got);
+    EXPECT_TRUE(PumpUntil([&] { return got.size() >= c.expected.size(); })) << c.name;
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+  std::ifstream copied(folder / "copy.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}), "saved game");
+}
+
+TEST_F(ServicesOverJvm, APlatformActionOfThreeArgumentsSendsThemByTypeAndDroppingItSendsUnref) {
+  // Any platform-side object serves as the target; the listener registration answers one.
+  auto login = Service<ILoginService>();
+  struct Quiet : IUserStateListener {
+    void onLogin(AccessToken) override {}
+    void onLogout() override {}
+  };
+  Action unregister = login->RegisterUserStateListener(std::make_shared<Quiet>());
+  const ValueString record = Bridge().transport->CallsOf("registerUserStateListener").at(0).result;
+  const int64_t id = RefOf(record);
+  Bridge().transport->Clear();
+
+  auto notify = Bridge().Context().Converter()->StringToValueOf<ActionNotify>(record);
+  notify("login", "guest", JObject::parse(R"({"level":3})"));
+  auto calls = Bridge().transport->Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].id, id);
+  EXPECT_EQ(calls[0].funcName, "call");
+  EXPECT_EQ(calls[0].args, (ArgStrings{"\"login\"", "\"guest\"", R"({"level":3})"}));
+  EXPECT_TRUE(Bridge().transport->Unrefs().empty());
+
+  auto copy = notify;
+  notify = nullptr;
+  EXPECT_TRUE(Bridge().transport->Unrefs().empty()) << "released while a copy still holds it";
+  copy = nullptr;
+  EXPECT_EQ(Bridge().transport->Unrefs(), std::vector<int64_t>{id});
+}
+
+TEST_F(ServicesOverJvm, ADownloadHandsTheHostAPlatformProgressFunctionAndAnswersATry) {
+  httplib::Server server;
+  // One request per connection, so stopping the server does not wait out an idle keep-alive.
+  server.set_keep_alive_max_count(1);
+  server.Get("/obb/main.bin", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(1000, 'x'), "application/octet-stream");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.listen_after_bind(); });
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+  const std::string folder = Bridge().dataFolder + "/downloads";
+
+  struct Case {
+    const char* path;
+    bool val;
+    int64_t progress;
+    const char* errInfo;
+  };
+  for (const Case& c :
+       {Case{"/obb/main.bin", true, 1000, nullptr}, Case{"/obb/missing.bin", false, 0, "HTTP 404"}}) {
+    DownloadInfo info;
+    info.Url = base + c.path;
+    info.FilePath = folder;
+    info.FileName = "main.bin";
+    std::optional<DownloadProgress> seen;
+    auto awaitable =
+        Service<INetService>()->Download(info, [&](ProgressFunc progress) { seen = progress(); });
+    auto result = Result(awaitable, 5'000'000);
+    ASSERT_TRUE(result.has_value()) << c.path;
+    EXPECT_EQ(result->val.Value, c.val) << c.path;
+    if (c.errInfo) {
+      EXPECT_EQ(result->err.reason, DownloadError::Reason::FAILED) << c.path;
+      EXPECT_EQ(result->err.info, c.errInfo) << c.path;
+    } else {
+      EXPECT_FALSE(result->err.info.has_value()) << c.path;
+    }
+    // The platform function was called from the host with "call" and read as a DownloadProgress.
+    EXPECT_TRUE(PumpUntil([&] { return seen.has_value(); })) << c.path;
+    ASSERT_TRUE(seen.has_value()) << c.path;
+    EXPECT_EQ(seen->current, c.progress) << c.path;
+    EXPECT_EQ(seen->total, c.progress) << c.path;
+    auto funcCalls = Bridge().transport->CallsOf("call");
+    ASSERT_EQ(funcCalls.size(), 1u) << c.path;
+    EXPECT_TRUE(funcCalls[0].args.empty()) << c.path;
+    // The host dropped the function after the callback: the platform object is released once.
+    auto unrefs = Bridge().transport->Unrefs();
+    EXPECT_EQ(std::count(unrefs.begin(), unrefs.end(), funcCalls[0].id), 1) << c.path;
+    Bridge().transport->Clear();
+  }
+  std::ifstream file(folder + "/main.bin", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), std::string(1000, 'x'));
+  server.stop();
+  serving.join();
 }
 
 TEST_F(ServicesOverJvm, BoxedAnswersFollowTheirExactRules) {

@@ -154,7 +154,8 @@ size_t HttpTestServer::ExchangeCount() const {
 HttpTestServer::Handler HttpTestServer::StandardRoutes(std::string key) {
   return [key](const HttpExchange& e) {
     HttpReply reply;
-    const std::string& t = e.target;
+    // Routes go by the path; a query (tokens, say) does not change the route.
+    const std::string t = e.target.substr(0, e.target.find('?'));
     if (t == "/echo") {
       reply.body = e.body;
       reply.headers.emplace_back("X-Seen-Content-Type", e.Header("content-type"));

@@ -63,7 +63,7 @@ class HttpTestServer {
   size_t ExchangeCount() const;
   void Stop();
 
-  // The usual routes:
+  // The usual routes (by path; a query is ignored):
   //   /echo           200 with the request body; the request's Content-Type in "X-Seen-Content-Type"
   //   /status/N       status N, body "status N"
   //   /encrypted      body decrypted with `key` by the server's own cipher; the reply is

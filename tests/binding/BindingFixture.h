@@ -21,6 +21,7 @@
 #include "engine/core/MainThread.h"
 #include "lua/Binding.h"
 #include "lua/engine/Engine_lua.h"
+#include "support/LuaText.h"
 
 namespace probes {
 
@@ -123,15 +124,7 @@ class BindingTest : public EngineTest {
   }
 
   // Runs `code` and gives its first result as text (tostring).
-  std::string Eval(const std::string& code) {
-    auto results = vm->DoString(code, "=(test)");
-    if (results.empty()) return "";
-    lua_State* L = vm->State();
-    results[0].Push(L);
-    std::string out = luaL_tolstring(L, -1, nullptr);
-    lua_pop(L, 2);
-    return out;
-  }
+  std::string Eval(const std::string& code) { return testsupport::EvalText(*vm, code); }
 
   // Sets the Lua global `name` to a host object.
   template <typename T>

@@ -24,6 +24,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
 #include "lua/Binding.h"
+#include "support/LuaText.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ class GlobalHostTest : public EngineTest {
   }
 
   std::string Text(const std::string& code) {
-    auto results = GlobalHost::luaEnv()->DoString(code);
-    lua_State* L = GlobalHost::luaEnv()->State();
-    results.at(0).Push(L);
-    std::string text = luaL_tolstring(L, -1, nullptr);
-    lua_pop(L, 2);
-    return text;
+    return testsupport::EvalText(*GlobalHost::luaEnv(), code, "=(host)");
   }
 
   std::string Failure(const std::string& code) {

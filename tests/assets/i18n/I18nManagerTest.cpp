@@ -18,6 +18,7 @@
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/core/Application.h"
 #include "engine/core/MainThread.h"
+#include "support/LuaText.h"
 
 namespace {
 
@@ -145,12 +146,7 @@ TEST_F(I18nManagerTest, ScriptsLookUpAndExtendTablesThroughTheSameCache) {
            Host.MyUtils.FontManager.GetFontByLang("XX")
   )");
   lua_State* L = vm.State();
-  auto text = [&](size_t i) {
-    results.at(i).Push(L);
-    std::string v = luaL_tolstring(L, -1, nullptr);
-    lua_pop(L, 2);
-    return v;
-  };
+  auto text = [&](size_t i) { return testsupport::LuaText(L, results.at(i)); };
   EXPECT_EQ(text(0), "Login");
   EXPECT_EQ(text(1), "1");
   EXPECT_EQ(text(2), "true");

@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "lua/Binding.h"
 #include "lua/engine/Engine_lua.h"
+#include "support/LuaText.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ class TweenLua : public EngineTest {
     vm.reset();
     EngineTest::TearDown();
   }
-  std::string Eval(const std::string& code) {
-    auto r = vm->DoString(code, "=(test)");
-    lua_State* L = vm->State();
-    r.at(0).Push(L);
-    std::string s = luaL_tolstring(L, -1, nullptr);
-    lua_pop(L, 2);
-    return s;
-  }
+  std::string Eval(const std::string& code) { return testsupport::EvalText(*vm, code); }
   std::unique_ptr<lua::Vm> vm;
   std::vector<std::string> exceptions;
   engine::Debug::Callback previousLog;

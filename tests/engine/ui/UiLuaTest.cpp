@@ -13,6 +13,7 @@
 #include "engine/ui/Ui_lua.h"
 #include "lua/Binding.h"
 #include "lua/engine/Engine_lua.h"
+#include "support/LuaText.h"
 
 using namespace engine;
 
@@ -29,14 +30,7 @@ class UiLua : public UiTest {
     vm.reset();
     UiTest::TearDown();
   }
-  std::string Eval(const std::string& code) {
-    auto r = vm->DoString(code, "=(test)");
-    lua_State* L = vm->State();
-    r.at(0).Push(L);
-    std::string s = luaL_tolstring(L, -1, nullptr);
-    lua_pop(L, 2);
-    return s;
-  }
+  std::string Eval(const std::string& code) { return testsupport::EvalText(*vm, code); }
   std::unique_ptr<lua::Vm> vm;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/web/WebRequest_lua.h"
 #include "lua/Binding.h"
 #include "lua/engine/Engine_lua.h"
+#include "support/LuaText.h"
 #include "tests/support/HttpTestServer.h"
 
 namespace {
@@ -42,14 +43,7 @@ class WebRequestLua : public EngineTest {
     vm.reset();
     EngineTest::TearDown();
   }
-  std::string Eval(const std::string& code) {
-    auto r = vm->DoString(code, "=(test)");
-    lua_State* L = vm->State();
-    r.at(0).Push(L);
-    std::string s = luaL_tolstring(L, -1, nullptr);
-    lua_pop(L, 2);
-    return s;
-  }
+  std::string Eval(const std::string& code) { return testsupport::EvalText(*vm, code); }
   // Frames until the script sets `finished`, sleeping on the network between them.
   bool RunUntilFinished() {
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/bundle/BundleFormat.h"
+#include "engine/bundle/detail/ImageBuffer.h"
 #include "engine/bundle/detail/NameIndex.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Object.h"
@@ -87,7 +88,7 @@ class AssetBundle : public Object {
   std::shared_ptr<Object> Make(const BundleEntry& entry, Kind kind);
   static std::shared_ptr<AssetBundle> FromParsed(Parsed parsed, const std::string& label);
 
-  std::string image_;
+  detail::ImageBuffer image_;
   uint64_t dataStart_ = 0;
   std::vector<BundleEntry> entries_;
   // Name (any letter case) -> index rows with that name, in file order.

@@ -3,13 +3,10 @@
 // reading the whole file. Prints each ratio at the end (goal: within 1.2x).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <string_view>
 
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleWriter.h"
@@ -65,9 +62,7 @@ void PlainFileRead(benchmark::State& state) {
 
 struct AssetFixture {
   std::shared_ptr<engine::AssetBundle> bundle;
-  // The same bytes in plain memory, from a 64-byte boundary like the assets of a loaded bundle.
-  std::string storage;
-  std::string_view memory;
+  std::string memory;
 };
 
 AssetFixture& Assets(size_t size) {
@@ -78,12 +73,7 @@ AssetFixture& Assets(size_t size) {
     for (int i = 0; i < 200; ++i)
       w.Add("script" + std::to_string(i) + ".lua", engine::AssetType::Text, Pattern(size));
     f.bundle = engine::AssetBundle::LoadFromMemory(w.Build(), "bench");
-    f.storage = std::string(size + 63, '\0');
-    auto* start =
-        reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(f.storage.data()) + 63) & ~uintptr_t{63});
-    std::string pattern = Pattern(size);
-    std::copy(pattern.begin(), pattern.end(), start);
-    f.memory = std::string_view(start, size);
+    f.memory = Pattern(size);
   }
   return f;
 }

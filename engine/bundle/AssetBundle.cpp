@@ -23,7 +23,7 @@
 namespace engine {
 
 struct AssetBundle::Parsed {
-  detail::ImageBuffer image;
+  std::string image;
   std::vector<BundleEntry> entries;
   std::string error;
 };
@@ -38,12 +38,12 @@ std::string Label(const std::string& path, uint64_t offset) {
 
 // Checks a bundle image already in memory.
 bool ParseImage(AssetBundle::Parsed& out) {
-  auto header = BundleFormat::ParseHeader(out.image.view(), out.image.size(), &out.error);
+  auto header = BundleFormat::ParseHeader(out.image, out.image.size(), &out.error);
   if (!header) return false;
   auto index = BundleFormat::ParseIndex(
-      *header, out.image.view().substr(BundleFormat::HEADER_SIZE, header->indexSize), &out.error);
+      *header, std::string_view(out.image).substr(BundleFormat::HEADER_SIZE, header->indexSize), &out.error);
   if (!index) return false;
-  out.image.Truncate(header->TotalSize());
+  out.image.resize(header->TotalSize());
   out.entries = std::move(*index);
   return true;
 }
@@ -71,7 +71,7 @@ AssetBundle::Parsed ReadBundle(const std::string& path, uint64_t offset,
     return out;
   }
   uint64_t total = header->TotalSize();
-  out.image = detail::ImageBuffer(total);
+  out.image.resize(total);
   bool ok = fseeko(f, static_cast<off_t>(region->offset + offset), SEEK_SET) == 0;
   for (uint64_t done = 0; ok && done < total;) {
     uint64_t n = std::min(READ_CHUNK, total - done);
@@ -82,10 +82,10 @@ AssetBundle::Parsed ReadBundle(const std::string& path, uint64_t offset,
   std::fclose(f);
   if (!ok) {
     out.error = "cannot read '" + region->file + "' (changed while it was read?)";
-    out.image.Clear();
+    out.image.clear();
     return out;
   }
-  if (!ParseImage(out)) out.image.Clear();
+  if (!ParseImage(out)) out.image.clear();
   return out;
 }
 
@@ -99,7 +99,7 @@ std::shared_ptr<AssetBundle> AssetBundle::FromParsed(Parsed parsed, const std::s
   auto bundle = std::make_shared<AssetBundle>();
   bundle->image_ = std::move(parsed.image);
   bundle->entries_ = std::move(parsed.entries);
-  auto header = BundleFormat::ParseHeader(bundle->image_.view(), bundle->image_.size(), nullptr);
+  auto header = BundleFormat::ParseHeader(bundle->image_, bundle->image_.size(), nullptr);
   bundle->dataStart_ = BundleFormat::HEADER_SIZE + header->indexSize;
   bundle->byName_.Build(bundle->entries_);
   return bundle;
@@ -113,10 +113,8 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, 
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string image, const std::string& label) {
   Parsed parsed;
-  // Copied once into a buffer on a 64-byte boundary, where every asset starts on a cache line.
-  parsed.image = detail::ImageBuffer(image);
-  image = std::string();
-  if (!ParseImage(parsed)) parsed.image.Clear();
+  parsed.image = std::move(image);
+  if (!ParseImage(parsed)) parsed.image.clear();
   auto bundle = FromParsed(std::move(parsed), "'" + label + "'");
   if (bundle) bundle->SetName(label);
   return bundle;
@@ -234,7 +232,7 @@ std::shared_ptr<Object> AssetBundle::Load(const std::string& name, Kind kind) {
 }
 
 std::shared_ptr<Object> AssetBundle::Make(const BundleEntry& entry, Kind kind) {
-  std::string_view bytes = image_.view().substr(dataStart_ + entry.offset, entry.size);
+  std::string_view bytes = std::string_view(image_).substr(dataStart_ + entry.offset, entry.size);
   std::string error;
   std::shared_ptr<Object> object;
   auto parseJson = [&]() -> std::optional<nlohmann::ordered_json> {
@@ -293,7 +291,8 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   loaded_.clear();
   byName_.Clear();
   entries_.clear();
-  image_.Clear();
+  image_.clear();
+  image_.shrink_to_fit();
   MarkDestroyed();
 }
 

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/bundle/BundleFormat.h"
-#include "engine/bundle/detail/ImageBuffer.h"
 #include "engine/bundle/detail/NameIndex.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Object.h"
@@ -88,7 +87,7 @@ class AssetBundle : public Object {
   std::shared_ptr<Object> Make(const BundleEntry& entry, Kind kind);
   static std::shared_ptr<AssetBundle> FromParsed(Parsed parsed, const std::string& label);
 
-  detail::ImageBuffer image_;
+  std::string image_;
   uint64_t dataStart_ = 0;
   std::vector<BundleEntry> entries_;
   // Name (any letter case) -> index rows with that name, in file order.

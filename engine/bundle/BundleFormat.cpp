@@ -162,8 +162,8 @@ std::optional<std::vector<BundleEntry>> ParseIndex(const Header& header, std::st
 }
 
 std::string Serialize(std::vector<BundleEntry> entries, const std::vector<std::string_view>& data) {
-  // Asset data is aligned to 64 bytes from the header, so in a loaded image (held from a 64-byte
-  // boundary) each asset starts on a cache line; the gaps are zero. Readers go by the offsets only.
+  // Asset data is aligned to 16 bytes from the header, so assets copied out of a loaded image start on
+  // aligned addresses; the gaps are zero.
   size_t indexSize = 0;
   for (const auto& e : entries)
     indexSize += ENTRY_FIXED_SIZE + e.name.size();
@@ -173,7 +173,7 @@ std::string Serialize(std::vector<BundleEntry> entries, const std::vector<std::s
   uint64_t offset = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
     auto& e = entries[i];
-    offset += (DATA_ALIGNMENT - (dataStart + offset) % DATA_ALIGNMENT) % DATA_ALIGNMENT;
+    offset += (16 - (dataStart + offset) % 16) % 16;
     e.offset = offset;
     e.size = data[i].size();
     offset += e.size;

@@ -41,8 +41,6 @@ inline constexpr size_t HEADER_SIZE = 24;
 // Fixed part of an index row: type, reserved byte, name length, offset, size.
 inline constexpr size_t ENTRY_FIXED_SIZE = 20;
 inline constexpr size_t MAX_NAME_LENGTH = 1024;
-// The writer starts every asset this many bytes from the header (older writers used 16).
-inline constexpr uint64_t DATA_ALIGNMENT = 64;
 
 struct Header {
   uint32_t assetCount = 0;

@@ -345,6 +345,48 @@ TEST_F(AssetBundleTest, BadFilesAreLoggedAndGiveNoBundle) {
   }
 }
 
+// A bundle image laid out by hand, each asset starting on a multiple of `alignment` from the header.
+std::string ImageAligned(const std::vector<std::pair<std::string, std::string>>& assets, size_t alignment) {
+  std::string index, data;
+  size_t indexSize = 0;
+  for (const auto& [name, bytes] : assets)
+    indexSize += BundleFormat::ENTRY_FIXED_SIZE + name.size();
+  const size_t dataStart = BundleFormat::HEADER_SIZE + indexSize;
+  for (const auto& [name, bytes] : assets) {
+    data.resize(data.size() + (alignment - (dataStart + data.size()) % alignment) % alignment, '\0');
+    std::string row(BundleFormat::ENTRY_FIXED_SIZE, '\0');
+    row[0] = static_cast<char>(AssetType::Text);
+    row[2] = static_cast<char>(name.size());
+    PutU64At(row, 4, data.size());
+    PutU64At(row, 12, bytes.size());
+    index += row + name;
+    data += bytes;
+  }
+  std::string header(BundleFormat::HEADER_SIZE, '\0');
+  header.replace(0, 4, "SHBF");
+  header[4] = static_cast<char>(BundleFormat::VERSION);
+  header[8] = static_cast<char>(assets.size());
+  header[12] = static_cast<char>(index.size());
+  PutU64At(header, 16, data.size());
+  return header + index + data;
+}
+
+// Alignment of the data is the writer's choice, not part of the format: readers go by the offsets.
+TEST_F(AssetBundleTest, AssetsAreFoundByTheirIndexOffsetsHoweverTheyAreAligned) {
+  const std::vector<std::pair<std::string, std::string>> assets = {
+      {"a", "x"}, {"second", std::string(100, 'b')}, {"c", "tail bytes"}};
+  for (size_t alignment : {1u, 64u}) {
+    std::string path = dir.File("aligned" + std::to_string(alignment) + ".ab");
+    WriteFile(path, std::string(7, '\0') + ImageAligned(assets, alignment));
+    for (const auto& bundle : {AssetBundle::LoadFromMemory(ImageAligned(assets, alignment), "mem"),
+                               AssetBundle::LoadFromFile(path, 7)}) {
+      ASSERT_NE(bundle, nullptr) << alignment;
+      for (const auto& [name, bytes] : assets)
+        EXPECT_EQ(bundle->LoadBytes(name), bytes) << alignment << " " << name;
+    }
+  }
+}
+
 TEST_F(AssetBundleTest, MissingFilesAndOffsetsPastTheEndAreLogged) {
   std::string path = dir.File("small.ab");
   WriteFile(path, "abc");

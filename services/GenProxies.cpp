@@ -9,7 +9,6 @@ namespace DiRaradidozo::Adapter::Gen {
     return {&::Trelvo::Cross::TypeOf<std::shared_ptr<I>>(), &::Trelvo::Cross::ProxyClassOf<GenClass_##I>(), \
             false};                                                                                         \
   }
-#define SHELL_SERVICE_END(I)
 #define SHELL_METHOD0(I, M, ALIAS, R) \
   R GenClass_##I::M() {               \
     return Forward(&I::M, ALIAS);     \
@@ -31,12 +30,5 @@ namespace DiRaradidozo::Adapter::Gen {
     return Forward(&I::M, ALIAS, p0, p1, p2, p3);                     \
   }
 #include "services/detail/ServiceTable.inc"
-#undef SHELL_SERVICE
-#undef SHELL_SERVICE_END
-#undef SHELL_METHOD0
-#undef SHELL_METHOD1
-#undef SHELL_METHOD2
-#undef SHELL_METHOD3
-#undef SHELL_METHOD4
 
 }  // namespace DiRaradidozo::Adapter::Gen

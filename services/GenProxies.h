@@ -26,12 +26,5 @@ using namespace ::DiRaradidozo::OrlixSDK::Services;
 #define SHELL_METHOD4(I, M, ALIAS, R, T0, p0, T1, p1, T2, p2, T3, p3) \
   R M(In<T0> p0, In<T1> p1, In<T2> p2, In<T3> p3) override;
 #include "services/detail/ServiceTable.inc"
-#undef SHELL_SERVICE
-#undef SHELL_SERVICE_END
-#undef SHELL_METHOD0
-#undef SHELL_METHOD1
-#undef SHELL_METHOD2
-#undef SHELL_METHOD3
-#undef SHELL_METHOD4
 
 }  // namespace DiRaradidozo::Adapter::Gen

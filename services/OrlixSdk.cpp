@@ -83,20 +83,7 @@ ProxyTable AsyncRows() {
 ProxyTable AdapterModuleRows() {
   ProxyTable rows;
 #define SHELL_SERVICE(I, NAME) rows.push_back(Row<Gen::GenClass_##I>());
-#define SHELL_SERVICE_END(I)
-#define SHELL_METHOD0(...)
-#define SHELL_METHOD1(...)
-#define SHELL_METHOD2(...)
-#define SHELL_METHOD3(...)
-#define SHELL_METHOD4(...)
 #include "services/detail/ServiceTable.inc"
-#undef SHELL_SERVICE
-#undef SHELL_SERVICE_END
-#undef SHELL_METHOD0
-#undef SHELL_METHOD1
-#undef SHELL_METHOD2
-#undef SHELL_METHOD3
-#undef SHELL_METHOD4
   for (const ProxyTableEntry& row : AsyncRows())
     rows.push_back(row);
   rows.push_back(Row<Orlix::Services::PresetObject::ServiceManagerProxy>());

@@ -40,13 +40,6 @@ namespace DiRaradidozo::OrlixSDK::Services {
 #define SHELL_METHOD4(I, M, ALIAS, R, T0, p0, T1, p1, T2, p2, T3, p3) \
   virtual R M(In<T0> p0, In<T1> p1, In<T2> p2, In<T3> p3) = 0;
 #include "services/detail/ServiceTable.inc"
-#undef SHELL_SERVICE
-#undef SHELL_SERVICE_END
-#undef SHELL_METHOD0
-#undef SHELL_METHOD1
-#undef SHELL_METHOD2
-#undef SHELL_METHOD3
-#undef SHELL_METHOD4
 
 // One method of a service: its host name and platform-side name.
 struct ServiceMethod {
@@ -79,32 +72,12 @@ struct ServiceMethods;
 #define SHELL_METHOD3 SHELL_METHOD0
 #define SHELL_METHOD4 SHELL_METHOD0
 #include "services/detail/ServiceTable.inc"
-#undef SHELL_SERVICE
-#undef SHELL_SERVICE_END
-#undef SHELL_METHOD0
-#undef SHELL_METHOD1
-#undef SHELL_METHOD2
-#undef SHELL_METHOD3
-#undef SHELL_METHOD4
 
 // Calls f.template operator()<I>() for every service interface, in declaration order.
 template <class F>
 void ForEachServiceInterface(F&& f) {
 #define SHELL_SERVICE(I, NAME) f.template operator()<I>();
-#define SHELL_SERVICE_END(I)
-#define SHELL_METHOD0(...)
-#define SHELL_METHOD1(...)
-#define SHELL_METHOD2(...)
-#define SHELL_METHOD3(...)
-#define SHELL_METHOD4(...)
 #include "services/detail/ServiceTable.inc"
-#undef SHELL_SERVICE
-#undef SHELL_SERVICE_END
-#undef SHELL_METHOD0
-#undef SHELL_METHOD1
-#undef SHELL_METHOD2
-#undef SHELL_METHOD3
-#undef SHELL_METHOD4
 }
 
 }  // namespace DiRaradidozo::OrlixSDK::Services
@@ -118,20 +91,7 @@ namespace Trelvo::Cross {
   struct InterfaceTraits<::DiRaradidozo::OrlixSDK::Services::I> {              \
     static std::string Name() { return "DiRaradidozo.OrlixSDK.Services." #I; } \
   };
-#define SHELL_SERVICE_END(I)
-#define SHELL_METHOD0(...)
-#define SHELL_METHOD1(...)
-#define SHELL_METHOD2(...)
-#define SHELL_METHOD3(...)
-#define SHELL_METHOD4(...)
 #include "services/detail/ServiceTable.inc"
-#undef SHELL_SERVICE
-#undef SHELL_SERVICE_END
-#undef SHELL_METHOD0
-#undef SHELL_METHOD1
-#undef SHELL_METHOD2
-#undef SHELL_METHOD3
-#undef SHELL_METHOD4
 
 template <>
 struct InterfaceTraits<::DiRaradidozo::OrlixSDK::Services::IUserStateListener> {

@@ -305,7 +305,8 @@ void Updater::CompleteUpdate() {
   try {
     std::string list = localPatchList->ToJson(true);
     KillPoint("list", path + "/" + patchListName, list);
-    FlushFileSystem(path);
+    // Only a run that stored bodies has anything of its own to bring to the disk first.
+    if (downloaded_ > 0) FlushFileSystem(path);
     WriteFileAtomically(path + "/" + patchListName, list);
   } catch (const std::exception& e) {
     engine::Debug::LogError(std::string("Updater: cannot store the patch list: ") + e.what());

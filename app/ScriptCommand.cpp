@@ -46,25 +46,7 @@ constexpr int DEFAULT_FRAME_RATE = 60;
 bool BootWithoutPackage(const ShellOptions& options) {
   engine::MainThread::Adopt();
   engine::Debug::SetTerminalQuiet(options.quiet);
-  for (const auto& kv : options.settings) {
-    auto eq = kv.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      engine::Debug::LogErrorf("gameshell: --set '{}' is not of the form KEY=VALUE", kv);
-      return false;
-    }
-    engine::Settings::Set(kv.substr(0, eq), kv.substr(eq + 1));
-  }
-  if (!options.data.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.data, ec);
-    if (ec) {
-      engine::Debug::LogErrorf("gameshell: cannot create the data folder '{}': {}", options.data,
-                               ec.message());
-      return false;
-    }
-    engine::Application::SetPersistentDataPath(std::filesystem::absolute(options.data).string());
-  }
-  return true;
+  return Shell::ApplyOverrides(options);
 }
 
 // Whether the script still waits for something the frame loop will deliver.

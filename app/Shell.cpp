@@ -51,6 +51,29 @@ void Shell::AddRunOptions(CLI::App& app, ShellOptions& options) {
   app.add_option("--scene", options.scene, "start-up scene (overrides the \"startupScene\" setting)");
 }
 
+bool Shell::ApplyOverrides(const ShellOptions& options) {
+  for (const auto& kv : options.settings) {
+    auto eq = kv.find('=');
+    if (eq == std::string::npos || eq == 0) {
+      Debug::LogErrorf("gameshell: --set '{}' is not of the form KEY=VALUE", kv);
+      return false;
+    }
+    engine::Settings::Set(kv.substr(0, eq), kv.substr(eq + 1));
+  }
+  if (!options.data.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.data, ec);
+    if (ec) {
+      Debug::LogErrorf("gameshell: cannot create the data folder '{}': {}", options.data, ec.message());
+      return false;
+    }
+    engine::Application::SetPersistentDataPath(std::filesystem::absolute(options.data).string());
+  }
+  // Preferences live in the data folder, which may have just changed.
+  engine::PlayerPrefs::Reload();
+  return true;
+}
+
 bool Shell::Boot(const ShellOptions& options) {
   engine::MainThread::Adopt();
   Debug::SetTerminalQuiet(options.quiet);
@@ -76,25 +99,7 @@ bool Shell::Boot(const ShellOptions& options) {
     Debug::LogWarningf("gameshell: '{}' has no assets/settings.json; running with defaults and --set values",
                        options.package);
   }
-  for (const auto& kv : options.settings) {
-    auto eq = kv.find('=');
-    if (eq == std::string::npos || eq == 0) {
-      Debug::LogErrorf("gameshell: --set '{}' is not of the form KEY=VALUE", kv);
-      return false;
-    }
-    engine::Settings::Set(kv.substr(0, eq), kv.substr(eq + 1));
-  }
-
-  if (!options.data.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.data, ec);
-    if (ec) {
-      Debug::LogErrorf("gameshell: cannot create the data folder '{}': {}", options.data, ec.message());
-      return false;
-    }
-    engine::Application::SetPersistentDataPath(std::filesystem::absolute(options.data).string());
-  }
-  engine::PlayerPrefs::Reload();
+  if (!ApplyOverrides(options)) return false;
 
   engine::Application::SetTargetFrameRate(engine::Settings::GetInt("targetFrameRate", -1));
   // Scenes and the assets their documents name come from the package's bundles.

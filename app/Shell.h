@@ -28,6 +28,9 @@ class Shell {
   // Adds the options of a full run on top: --frames, --scene.
   static void AddRunOptions(CLI::App& app, ShellOptions& options);
 
+  // The --set overrides and the --data folder, on top of whatever settings are loaded. False (with an
+  // error in the log) on a malformed override or a data folder that cannot be made.
+  static bool ApplyOverrides(const ShellOptions& options);
   // Log, settings, data folder, content sources. False (with an error in the log) on a fatal problem.
   bool Boot(const ShellOptions& options);
   // Boot, load the start-up scene, run the loop; the process exit status.

@@ -163,6 +163,8 @@ void RectTransform::DimensionsChanged() {
 }
 
 void RectTransform::Transfer(Fields& f) {
+  // Past the transform's own fields: a layout rectangle's position follows from its anchors, anchored
+  // position and "z", so a stored "position" would only be overwritten.
   Component::Transfer(f);
   if (f.reading() && f.Has("euler")) {
     Vector3 e;

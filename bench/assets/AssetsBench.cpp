@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include "assets/AssetManager.h"
 #include "assets/Common.h"
@@ -27,7 +28,7 @@ const std::string KEY = "bench-key-16byte";
 struct Package {
   Package() {
     engine::MainThread::Adopt();
-    root = fs::temp_directory_path() / "assets-bench";
+    root = fs::temp_directory_path() / ("assets-bench-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "package" / "assets" / "scripts");
     engine::Application::SetDataPath((root / "package").string());

@@ -3,6 +3,7 @@
 // reading the whole file. Prints each ratio at the end (goal: within 1.2x).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -24,7 +25,9 @@ std::string Pattern(size_t size) {
 
 const std::string& BundleFile() {
   static const std::string path = [] {
-    auto p = (std::filesystem::temp_directory_path() / "bundle_bench_10mb.ab").string();
+    auto p =
+        (std::filesystem::temp_directory_path() / ("bundle_bench_10mb-" + std::to_string(getpid()) + ".ab"))
+            .string();
     engine::AssetBundleWriter w;
     for (int i = 0; i < 40; ++i)
       w.Add("asset" + std::to_string(i), engine::AssetType::Bytes, Pattern(256 << 10));

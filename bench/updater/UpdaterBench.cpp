@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -86,7 +87,7 @@ void BM_RawCurlSequential(benchmark::State& state) {
 
 void BM_RawCurlVerifyAndStore(benchmark::State& state) {
   Site& site = TheSite();
-  fs::path root = fs::temp_directory_path() / "updater-bench-raw";
+  fs::path root = fs::temp_directory_path() / ("updater-bench-raw-" + std::to_string(getpid()));
   CURL* curl = curl_easy_init();
   std::string body;
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
@@ -117,7 +118,7 @@ void BM_UpdaterFullUpdate(benchmark::State& state) {
   Site& site = TheSite();
   engine::MainThread::Adopt();
   engine::Debug::SetTerminalSink(false);
-  fs::path root = fs::temp_directory_path() / "updater-bench";
+  fs::path root = fs::temp_directory_path() / ("updater-bench-" + std::to_string(getpid()));
   auto clock = std::make_shared<engine::ManualClock>();
   engine::Time::SetClock(clock);
   int run = 0;

@@ -136,7 +136,8 @@ Patch Patch::FromJson(std::string_view text) {
   Json root;
   try {
     root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors and numbers out of range alike.
     throw PatchFormatError(std::string("patch list is not valid JSON: ") + e.what());
   }
   if (!root.is_object()) {

@@ -67,6 +67,8 @@ TEST(PatchJson, RejectsMalformedLists) {
       "{\"abList\":[{\"Hash\":5}]}",
       "{\"abList\":[{\"Dependencies\":\"a.ab\"}]}",
       "{\"abList\":[{\"Dependencies\":[null]}]}",
+      // A number past the range of a double is refused while parsing, like any other bad JSON.
+      "{\"version\":\"1.0\",\"size\":1E900}",
   };
   for (const char* text : cases)
     EXPECT_THROW(Patch::FromJson(text), PatchFormatError) << text;

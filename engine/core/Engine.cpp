@@ -57,8 +57,10 @@ void Tidy() {
     w.needsCompact = false;
   }
   if (w.needsSort) {
-    for (auto& b : w.behaviours)
-      BehaviourAccess::SetOrder(*b, ComponentRegistry::ExecutionOrderOf(typeid(*b)));
+    for (auto& b : w.behaviours) {
+      Behaviour& each = *b;
+      BehaviourAccess::SetOrder(each, ComponentRegistry::ExecutionOrderOf(typeid(each)));
+    }
     std::stable_sort(w.behaviours.begin(), w.behaviours.end(), ByOrder);
     w.needsSort = false;
   }
@@ -123,7 +125,8 @@ void RunRoutines(bool endOfFrame) {
 void RegisterBehaviour(const std::shared_ptr<Behaviour>& behaviour) {
   World& w = TheWorld();
   BehaviourAccess::SetSequence(*behaviour, w.nextSequence++);
-  BehaviourAccess::SetOrder(*behaviour, ComponentRegistry::ExecutionOrderOf(typeid(*behaviour)));
+  Behaviour& added = *behaviour;
+  BehaviourAccess::SetOrder(added, ComponentRegistry::ExecutionOrderOf(typeid(added)));
   auto at = std::upper_bound(w.behaviours.begin(), w.behaviours.end(), behaviour, ByOrder);
   w.behaviours.insert(at, behaviour);
   w.mayNeedStart = true;

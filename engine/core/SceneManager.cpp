@@ -38,6 +38,20 @@ SceneState& S() {
   return *s;
 }
 
+// The text under `key` of an object document, or `fallback` when the document is no object or the
+// key is missing; a value of another type is logged and gives `fallback` too.
+std::string StringOr(const json& doc, const char* key, const std::string& fallback,
+                     const std::string& source) {
+  if (!doc.is_object()) return fallback;
+  auto it = doc.find(key);
+  if (it == doc.end()) return fallback;
+  if (!it->is_string()) {
+    Debug::LogErrorf("{}: \"{}\" must be a string, not {}", source, key, it->type_name());
+    return fallback;
+  }
+  return it->get<std::string>();
+}
+
 // Marks construction so attachments and re-parenting do not wake behaviours half-way.
 struct Constructing {
   Constructing() { ++detail::TheWorld().constructing; }
@@ -58,7 +72,7 @@ class DocumentBuilder {
       Debug::LogErrorf("{}: an object must be a JSON object with a \"name\"", context_.source);
       return nullptr;
     }
-    std::string name = desc.value("name", "GameObject");
+    std::string name = StringOr(desc, "name", "GameObject", context_.source);
     bool rect = desc.contains("rectTransform");
     auto go = rect ? GameObject::CreateWithRectTransform(name, parent) : GameObject::Create(name, parent);
     if (auto it = desc.find("id"); it != desc.end() && it->is_number_integer())
@@ -112,7 +126,7 @@ class DocumentBuilder {
   }
 
   void BuildComponent(GameObject& go, const json& cdesc) {
-    std::string type = cdesc.is_object() ? cdesc.value("type", "") : "";
+    std::string type = StringOr(cdesc, "type", "", context_.source);
     auto component = ComponentRegistry::Create(type);
     if (!component) {
       Debug::LogWarningf("{}: '{}' has a component of unknown type '{}'; it is skipped (registered: {})",
@@ -155,7 +169,12 @@ Scene Apply(const SceneAsset& asset, const std::string& name, LoadSceneMode mode
       UnloadScene(s);
   }
   auto scene = std::make_shared<detail::SceneData>();
-  scene->name = asset.document().value("name", name);
+  const std::string source = "scene '" + name + "'";
+  if (!asset.document().is_object()) {
+    Debug::LogErrorf("{}: the document must be a JSON object with \"objects\", not {}", source,
+                     asset.document().type_name());
+  }
+  scene->name = StringOr(asset.document(), "name", name, source);
   if (scene->name.empty()) scene->name = name;
   scene->path = name;
   scene->handle = w.nextSceneHandle++;
@@ -166,9 +185,9 @@ Scene Apply(const SceneAsset& asset, const std::string& name, LoadSceneMode mode
   std::vector<std::shared_ptr<GameObject>> roots;
   {
     Constructing guard;
-    DocumentBuilder builder("scene '" + name + "'");
+    DocumentBuilder builder(source);
     const json& doc = asset.document();
-    auto objects = doc.find("objects");
+    auto objects = doc.is_object() ? doc.find("objects") : doc.end();
     if (objects != doc.end() && objects->is_array()) {
       for (auto& desc : *objects) {
         if (auto go = builder.Build(desc, nullptr)) roots.push_back(go);

@@ -159,6 +159,42 @@ TEST_F(Scenes, BadValuesAreSkippedWithAWarningAndTheSceneStillLoads) {
   EXPECT_FALSE(SceneManager::LoadScene("Missing"));
 }
 
+// Documents of the wrong shape, as a damaged bundle could hold: each is logged, the scene still loads
+// with the objects that could be built, and a template gives what it could build or null.
+TEST_F(Scenes, DocumentsOfTheWrongShapeAreLoggedAndNeverThrow) {
+  struct Case {
+    const char* document;
+    size_t roots;
+    bool templateBuilds;
+  } cases[] = {
+      {"4", 0, false},
+      {"\"Main\"", 0, false},
+      {"null", 0, false},
+      {"[{\"name\": \"A\"}]", 0, false},
+      {R"({"name": 5, "objects": [{"name": "A"}]})", 1, true},
+      {R"({"objects": [{"name": ["A"]}, {"name": "B", "components": [{"type": 7}]}]})", 2, true},
+      {R"({"transform": 3, "components": [{"type": {}}]})", 0, true},
+  };
+  for (const auto& c : cases) {
+    int errors = 0;
+    auto previous =
+        engine::Debug::SetLogCallback([&](const std::string&, const std::string&, engine::LogType t) {
+          if (t != engine::LogType::Log) ++errors;
+        });
+    const json doc = json::parse(c.document);
+    engine::Scene scene;
+    EXPECT_NO_THROW(scene = SceneManager::LoadSceneFromAsset(engine::SceneAsset(doc), "Shapes"))
+        << c.document;
+    EXPECT_EQ(scene.name(), "Shapes") << c.document;
+    EXPECT_EQ(scene.GetRootGameObjects().size(), c.roots) << c.document;
+    std::shared_ptr<GameObject> built;
+    EXPECT_NO_THROW(built = engine::Instantiate(engine::ObjectTemplate(doc))) << c.document;
+    EXPECT_EQ(built != nullptr, c.templateBuilds) << c.document;
+    engine::Debug::SetLogCallback(previous);
+    EXPECT_GT(errors, 0) << c.document;
+  }
+}
+
 TEST_F(Scenes, LoadingReplacesTheSceneButKeepsObjectsMarkedToSurvive) {
   SceneManager::LoadScene("Main");
   auto keeper = GameObject::Create("Keeper");

@@ -116,8 +116,14 @@ void MyGradient::Transfer(engine::Fields& f) {
     }
   }
   if (doc.contains("alphaKeys") && doc["alphaKeys"].is_array()) {
-    for (auto& item : doc["alphaKeys"])
-      alphas.push_back({item.value("alpha", 1.0f), item.value("time", 0.0f)});
+    for (auto& item : doc["alphaKeys"]) {
+      // Read like the colour keys, so a key of the wrong shape is logged and keeps its defaults.
+      engine::Fields inner(engine::Fields::Mode::Read, item, context);
+      engine::GradientAlphaKey key;
+      inner("alpha", key.alpha);
+      inner("time", key.time);
+      alphas.push_back(key);
+    }
   }
   if (!colors.empty() && !alphas.empty()) _effectGradient.SetKeys(std::move(colors), std::move(alphas));
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/Ui_lua.h"
@@ -208,6 +209,21 @@ TEST_F(MyGradientTest, CopiesKeepEverySetting) {
   EXPECT_FLOAT_EQ(copy->offset(), 0.25f);
   for (float t : {0.0f, 0.25f, 0.5f, 1.0f})
     EXPECT_TRUE(copy->effectGradient().Evaluate(t) == effect->effectGradient().Evaluate(t)) << t;
+}
+
+TEST_F(MyGradientTest, AGradientKeyOfTheWrongShapeInADocumentKeepsItsDefaults) {
+  auto doc = nlohmann::ordered_json::parse(R"({"_effectGradient": {
+      "colorKeys": [{"color": [1, 0, 0, 1], "time": 0}, {"color": [0, 0, 1, 1], "time": 1}],
+      "alphaKeys": [{"alpha": "half", "time": 0}, 7, {"alpha": 0.5, "time": 1}]}})");
+  engine::ReferenceContext context;
+  engine::Fields fields(engine::Fields::Mode::Read, doc, context);
+  EXPECT_NO_THROW(effect->Transfer(fields));
+  const auto& alphas = effect->effectGradient().alphaKeys();
+  ASSERT_EQ(alphas.size(), 3u);
+  EXPECT_FLOAT_EQ(alphas[0].alpha, 1);  // "half" is no number
+  EXPECT_FLOAT_EQ(alphas[1].alpha, 1);  // 7 is no key
+  EXPECT_FLOAT_EQ(alphas[2].alpha, 0.5f);
+  EXPECT_FLOAT_EQ(alphas[2].time, 1);
 }
 
 TEST_F(MyGradientTest, ScriptsSetTheEffectByItsPropertyNames) {

@@ -56,9 +56,12 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   for (auto _ : state) {
     // The same three passes over one snapshot, as a frame makes them.
     auto snapshot = items;
-    for (auto& item : snapshot) item->Update();
-    for (auto& item : snapshot) item->LateUpdate();
-    for (auto& item : snapshot) item->OnGUI();
+    for (auto& item : snapshot)
+      item->Update();
+    for (auto& item : snapshot)
+      item->LateUpdate();
+    for (auto& item : snapshot)
+      item->OnGUI();
     benchmark::DoNotOptimize(counter);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -30,7 +30,8 @@ class AsyncOperation {
     done_ = true;
     auto callbacks = std::move(completed_);
     completed_.clear();
-    for (auto& c : callbacks) c();
+    for (auto& c : callbacks)
+      c();
   }
 
  private:

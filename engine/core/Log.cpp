@@ -26,20 +26,35 @@ LogState& State() {
 
 std::string_view LogTypeName(LogType type) {
   switch (type) {
-    case LogType::Error: return "Error";
-    case LogType::Assert: return "Assert";
-    case LogType::Warning: return "Warning";
-    case LogType::Log: return "Log";
-    case LogType::Exception: return "Exception";
+    case LogType::Error:
+      return "Error";
+    case LogType::Assert:
+      return "Assert";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Log:
+      return "Log";
+    case LogType::Exception:
+      return "Exception";
   }
   return "Log";
 }
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
-void Debug::LogAssertion(std::string_view message) { Write(LogType::Assert, message); }
-void Debug::LogException(std::string_view message) { Write(LogType::Exception, message); }
+void Debug::Log(std::string_view message) {
+  Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+  Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+  Write(LogType::Error, message);
+}
+void Debug::LogAssertion(std::string_view message) {
+  Write(LogType::Assert, message);
+}
+void Debug::LogException(std::string_view message) {
+  Write(LogType::Exception, message);
+}
 
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
   LogState& s = State();
@@ -48,8 +63,8 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
     std::lock_guard lock(s.mutex);
     bool important = type != LogType::Log;
     if (s.terminal && (!s.quiet || important)) {
-      std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()), LogTypeName(type).data(),
-                   static_cast<int>(message.size()), message.data());
+      std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogTypeName(type).size()),
+                   LogTypeName(type).data(), static_cast<int>(message.size()), message.data());
     }
     if (s.file.is_open()) {
       s.file << '[' << LogTypeName(type) << "] " << message << '\n';

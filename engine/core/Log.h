@@ -27,11 +27,17 @@ class Debug {
   static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
 
   template <typename... A>
-  static void Logf(fmt::format_string<A...> f, A&&... a) { Log(fmt::format(f, std::forward<A>(a)...)); }
+  static void Logf(fmt::format_string<A...> f, A&&... a) {
+    Log(fmt::format(f, std::forward<A>(a)...));
+  }
   template <typename... A>
-  static void LogWarningf(fmt::format_string<A...> f, A&&... a) { LogWarning(fmt::format(f, std::forward<A>(a)...)); }
+  static void LogWarningf(fmt::format_string<A...> f, A&&... a) {
+    LogWarning(fmt::format(f, std::forward<A>(a)...));
+  }
   template <typename... A>
-  static void LogErrorf(fmt::format_string<A...> f, A&&... a) { LogError(fmt::format(f, std::forward<A>(a)...)); }
+  static void LogErrorf(fmt::format_string<A...> f, A&&... a) {
+    LogError(fmt::format(f, std::forward<A>(a)...));
+  }
 
   // Replaces the one log callback and returns the previous one (empty for none).
   static Callback SetLogCallback(Callback callback);

@@ -35,9 +35,13 @@ std::atomic<std::thread::id>& MainId() {
 
 }  // namespace
 
-void MainThread::Adopt() { MainId().store(std::this_thread::get_id()); }
+void MainThread::Adopt() {
+  MainId().store(std::this_thread::get_id());
+}
 
-bool MainThread::IsCurrent() { return MainId().load() == std::this_thread::get_id(); }
+bool MainThread::IsCurrent() {
+  return MainId().load() == std::this_thread::get_id();
+}
 
 void MainThread::Post(std::function<void()> work) {
   Queue& q = TheQueue();
@@ -53,7 +57,8 @@ int MainThread::Drain() {
     std::lock_guard lock(q.mutex);
     batch.swap(q.items);
   }
-  for (auto& work : batch) work();
+  for (auto& work : batch)
+    work();
   return static_cast<int>(batch.size());
 }
 
@@ -75,7 +80,8 @@ void MainThread::PollAndDrain() {
   SHELL_ASSERT_MAIN_THREAD();
   // A poller may remove itself or add others while it runs: iterate over a snapshot.
   auto snapshot = ThePollers().items;
-  for (auto& [id, poll] : snapshot) poll();
+  for (auto& [id, poll] : snapshot)
+    poll();
   Drain();
 }
 

@@ -31,5 +31,6 @@ class MainThread {
 }  // namespace engine
 
 // Debug builds check that main-thread-only code runs on the main thread.
-#define SHELL_ASSERT_MAIN_THREAD() \
-  assert(::engine::MainThread::IsCurrent() && "only allowed on the main thread; post it with MainThread::Post")
+#define SHELL_ASSERT_MAIN_THREAD()            \
+  assert(::engine::MainThread::IsCurrent() && \
+         "only allowed on the main thread; post it with MainThread::Post")

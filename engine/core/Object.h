@@ -51,7 +51,9 @@ class ObjectLifetime {
 };
 
 // True when the reference is empty or the object has been destroyed (engine equality with nothing).
-inline bool IsNull(const Object* object) { return object == nullptr || object->IsDestroyed(); }
+inline bool IsNull(const Object* object) {
+  return object == nullptr || object->IsDestroyed();
+}
 template <typename T>
 bool IsNull(const std::shared_ptr<T>& object) {
   return IsNull(static_cast<const Object*>(object.get()));

@@ -32,7 +32,9 @@ bool Settings::MergeJson(const std::string& jsonText) {
   return true;
 }
 
-void Settings::Set(const std::string& key, const std::string& value) { Values()[key] = value; }
+void Settings::Set(const std::string& key, const std::string& value) {
+  Values()[key] = value;
+}
 
 std::optional<std::string> Settings::Find(const std::string& key) {
   auto it = Values().find(key);
@@ -70,7 +72,11 @@ bool Settings::GetBool(const std::string& key, bool fallback) {
   return *v == "true" || *v == "1" || *v == "yes";
 }
 
-const std::map<std::string, std::string>& Settings::All() { return Values(); }
-void Settings::Clear() { Values().clear(); }
+const std::map<std::string, std::string>& Settings::All() {
+  return Values();
+}
+void Settings::Clear() {
+  Values().clear();
+}
 
 }  // namespace engine

@@ -30,13 +30,27 @@ double SystemClock::Now() const {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-double Time::time() { return S().time; }
-double Time::unscaledTime() { return S().unscaled; }
-double Time::deltaTime() { return S().delta; }
-double Time::unscaledDeltaTime() { return S().unscaledDelta; }
-double Time::timeScale() { return S().scale; }
-void Time::SetTimeScale(double scale) { S().scale = scale < 0 ? 0 : scale; }
-int64_t Time::frameCount() { return S().frames; }
+double Time::time() {
+  return S().time;
+}
+double Time::unscaledTime() {
+  return S().unscaled;
+}
+double Time::deltaTime() {
+  return S().delta;
+}
+double Time::unscaledDeltaTime() {
+  return S().unscaledDelta;
+}
+double Time::timeScale() {
+  return S().scale;
+}
+void Time::SetTimeScale(double scale) {
+  S().scale = scale < 0 ? 0 : scale;
+}
+int64_t Time::frameCount() {
+  return S().frames;
+}
 double Time::realtimeSinceStartup() {
   TimeState& s = S();
   return s.started ? s.clock->Now() - s.origin : 0;
@@ -48,7 +62,9 @@ void Time::SetClock(std::shared_ptr<ClockSource> clock) {
   s.started = false;
 }
 
-ClockSource& Time::Clock() { return *S().clock; }
+ClockSource& Time::Clock() {
+  return *S().clock;
+}
 
 void Time::BeginFrame() {
   TimeState& s = S();

@@ -4,4 +4,6 @@
 // as a race inside libcrypto. Add this file to a test executable's sources to use it.
 extern "C" const char* __tsan_default_suppressions();
 
-extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcrypto.so.3\n"; }
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libcrypto.so.3\n";
+}

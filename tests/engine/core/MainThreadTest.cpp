@@ -11,13 +11,15 @@ TEST(MainThreadQueue, RunsPostedWorkInOrderAtTheNextDrain) {
   engine::MainThread::Adopt();
   std::vector<int> seen;
   std::thread worker([&] {
-    for (int i = 0; i < 100; ++i) engine::MainThread::Post([&seen, i] { seen.push_back(i); });
+    for (int i = 0; i < 100; ++i)
+      engine::MainThread::Post([&seen, i] { seen.push_back(i); });
   });
   worker.join();
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(engine::MainThread::Drain(), 100);
   ASSERT_EQ(seen.size(), 100u);
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(seen[i], i);
 }
 
 TEST(MainThreadQueue, WorkPostedWhileDrainingWaitsForTheNextDrain) {

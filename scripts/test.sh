@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# The test suite: installs what the build needs, builds under AddressSanitizer and
+# The test suite: installs what the build needs, checks the formatting, builds under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test with CTest. Then builds the threaded suites under
 # ThreadSanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+
+# Our sources follow the repository's .clang-format; a file that does not is named with the fix.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  unformatted=$(git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run 2>&1 |
+    grep -o '^[^:]*:[0-9]*:[0-9]*: warning' | cut -d: -f1 | sort -u || true)
+  if [ -n "$unformatted" ]; then
+    echo "These files do not follow .clang-format (fix: clang-format -i FILE...):"
+    echo "$unformatted"
+    exit 1
+  fi
+fi
 
 JOBS=${JOBS:-$(nproc)}
 # The JVM handles SIGSEGV itself (implicit null checks); the sanitizers must leave that signal alone.

@@ -67,15 +67,6 @@ void CollectTree(const std::shared_ptr<GameObject>& go, std::vector<std::shared_
     CollectTree(child, out);
 }
 
-std::shared_ptr<GameObject> FindInTree(const std::shared_ptr<GameObject>& go, const std::string& name) {
-  if (!go->activeInHierarchy()) return nullptr;
-  if (go->name() == name) return go;
-  for (auto& child : go->ChildObjects()) {
-    if (auto hit = FindInTree(child, name)) return hit;
-  }
-  return nullptr;
-}
-
 void CollectTagged(const std::shared_ptr<GameObject>& go, const std::string& tag,
                    std::vector<std::shared_ptr<GameObject>>& out) {
   if (!go->activeInHierarchy()) return;

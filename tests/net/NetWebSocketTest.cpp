@@ -94,7 +94,9 @@ TEST_F(NetWebSocketTest, MessagesArriveInPiecesOfAtMost1024Bytes) {
   };
   Recorder r;
   Open(r, server);
-  for (const auto& [size, pieces] : cases) {
+  for (const auto& [size, expected] : cases) {
+    // A named reference, as lambdas may not capture a structured binding on every compiler.
+    const std::vector<size_t>& pieces = expected;
     r.calls.clear();
     net.WebSocketSend("send:" + std::to_string(size));
     ASSERT_TRUE(PollUntil([&] { return r.calls.size() >= pieces.size(); })) << size;

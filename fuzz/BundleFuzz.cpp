@@ -4,22 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzSetup.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/DocumentAsset.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
 #include "engine/media/AudioClip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    engine::MainThread::Adopt();
-    engine::Debug::SetTerminalSink(false);
-    return true;
-  }();
-  (void)ready;
+  PrepareFuzzing();
   auto bundle =
       engine::AssetBundle::LoadFromMemory(std::string(reinterpret_cast<const char*>(data), size), "fuzz");
   if (!bundle) return 0;

@@ -1,26 +1,47 @@
 // Feeds arbitrary bytes to the scene and template builders, as a damaged or hostile bundle would: a
 // document is either refused (logged) or built into objects, then a frame runs and every object is
-// destroyed, without a crash, a leak of live objects or a read out of bounds.
+// destroyed, without a crash or a read out of bounds. Built twice: with the core component types
+// only, and with SHELL_FUZZ_ALL_COMPONENTS every UI, media and widget type as well, so each
+// component's field reader takes whatever the document holds.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "FuzzSetup.h"
 #include "engine/core/DocumentAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Instantiate.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
 #include "engine/core/SceneManager.h"
 
+#ifdef SHELL_FUZZ_ALL_COMPONENTS
+#include "engine/media/MediaComponents.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+#include "widgets/I18nText.h"
+#include "widgets/MyGradient.h"
+#include "widgets/WidgetComponents.h"
+
+namespace {
+bool RegisterAllComponents() {
+  engine::RegisterUiComponents();
+  engine::RegisterTextComponents();
+  engine::RegisterMediaComponents();
+  RegisterWidgetComponents();
+  MyUtils::MyGradient::RegisterType();
+  I18nText::RegisterType();
+  return true;
+}
+}  // namespace
+#endif
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = [] {
-    engine::MainThread::Adopt();
-    engine::Debug::SetTerminalSink(false);
-    return true;
-  }();
-  (void)ready;
+  PrepareFuzzing();
+#ifdef SHELL_FUZZ_ALL_COMPONENTS
+  static const bool registered = RegisterAllComponents();
+  (void)registered;
+#endif
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto document = nlohmann::ordered_json::parse(text, nullptr, false);
   if (document.is_discarded()) return 0;

@@ -17,6 +17,12 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   fi
 fi
 
+# No include runs upwards through the layers of docs/architecture.md.
+if ! layering=$(bash scripts/layers.sh --check); then
+  echo "$layering" | sed -n '/^Edges/,$p'
+  exit 1
+fi
+
 JOBS=${JOBS:-$(nproc)}
 # The JVM handles SIGSEGV itself (implicit null checks); the sanitizers must leave that signal alone.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-handle_segv=0:allow_user_segv_handler=1:detect_leaks=0}

@@ -162,6 +162,11 @@ TEST_F(ShellpackTest, ContentProblemsAreRefusedWithTheirCause) {
        "'missing.ab' has no files"},
       {"duplicate asset", [](ShellpackTest& t) { t.Put("fonts/README.TXT", "again"); }, KEY,
        "two text assets"},
+      {"a setting of the wrong type",
+       [](ShellpackTest& t) {
+         t.Put("settings.json", R"({"scriptKey":")" + KEY + R"(","startupScene":42})");
+       },
+       KEY, R"(settings.json: setting "startupScene" must be a string, but is a number)"},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.what);

@@ -16,6 +16,7 @@
 #include "boot/MySecurity.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
+#include "engine/core/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -289,6 +290,13 @@ BuiltContent BuildContent(const std::string& contentDir, const std::string& vers
   std::erase_if(files,
                 [](const std::string& rel) { return rel == "settings.json" || rel == "bundles.json"; });
   Rules rules = ReadRules(root);
+  std::optional<std::string> settings;
+  if (fs::exists(root / "settings.json")) {
+    // The game refuses a settings file it cannot take; so does the packer, before building anything.
+    settings = ReadWhole(root / "settings.json");
+    if (auto problem = engine::Settings::ProblemWithJson(*settings))
+      throw PackError("settings.json: " + *problem);
+  }
 
   std::map<std::string, engine::AssetBundleWriter> writers;
   std::map<std::string, std::set<std::string>> deps;
@@ -371,7 +379,7 @@ BuiltContent BuildContent(const std::string& contentDir, const std::string& vers
   engine::AssetBundleWriter manifestWriter;
   manifestWriter.Add(engine::AssetBundleManifest::ASSET_NAME, engine::AssetType::Manifest, manifest.ToJson());
   out.manifestFile = manifestWriter.Build();
-  if (fs::exists(root / "settings.json")) out.settings = ReadWhole(root / "settings.json");
+  out.settings = std::move(settings);
   return out;
 }
 

@@ -87,12 +87,17 @@ bool Shell::Boot(const ShellOptions& options) {
                      options.package);
     return false;
   }
+  if (auto damage = PackageDamage(options.package)) {
+    Debug::LogErrorf("gameshell: {}", *damage);
+    return false;
+  }
   engine::Application::SetDataPath(std::filesystem::absolute(options.package).string());
 
-  if (auto text = ReadPackageAsset(options.package, "settings.json")) {
-    if (!engine::Settings::MergeJson(*text)) {
-      Debug::LogErrorf("gameshell: assets/settings.json of '{}' is not a JSON object of settings",
-                       options.package);
+  if (HasPackageAsset(options.package, "settings.json")) {
+    std::string problem;
+    auto text = ReadPackageAsset(options.package, "settings.json", &problem);
+    if (!text || !engine::Settings::MergeJson(*text, &problem)) {
+      Debug::LogErrorf("gameshell: assets/settings.json of '{}': {}", options.package, problem);
       return false;
     }
   } else {

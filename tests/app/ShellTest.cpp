@@ -237,6 +237,8 @@ TEST_F(ShellRun, ASettingOfTheWrongTypeStopsTheRunNamingKeyAndTypes) {
        R"(setting "scriptKey" must be a string, but is an object)"},
       {R"({"startupScene": "Idle", "targetFrameRate": "fast"})", "",
        R"(setting "targetFrameRate" must be an integer, but is a string)"},
+      {R"({"startupScene": "Idle"})", " --set targetFrameRate=fast",
+       R"(setting "targetFrameRate" must be an integer, not "fast")"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.settings + c.extra);
@@ -244,6 +246,43 @@ TEST_F(ShellRun, ASettingOfTheWrongTypeStopsTheRunNamingKeyAndTypes) {
     EXPECT_EQ(Exe("--package " + package + " --data " + options.data + " --frames 1" + c.extra), 1) << output;
     EXPECT_NE(output.find(c.says), std::string::npos) << output;
   }
+}
+
+TEST_F(ShellRun, ADataFolderThatCannotBeWrittenStopsTheRunAtStart) {
+  Write("a-file", "not a folder");
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string says;
+  };
+  // Both refuse new files to root as well, unlike a folder without write permission.
+  const Case cases[] = {
+      {"a kernel folder that takes no new files", "/proc/self/fdinfo",
+       "the data folder '/proc/self/fdinfo' cannot be written ("},
+      {"a folder below a regular file", (root / "a-file" / "data").string(), "cannot create the data folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto o = options;
+    o.data = c.data;
+    o.scene = "Idle";
+    o.frames = 2;
+    EXPECT_EQ(RunCapturingErrors(o), 1);
+    EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+    EXPECT_EQ(engine::Time::frameCount(), 0) << "the loop ran";
+  }
+}
+
+TEST_F(ShellRun, AReadOnlyDataFolderStopsTheRunAtStart) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a folder without write permission";
+  fs::create_directories(root / "read-only");
+  fs::permissions(root / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  options.data = (root / "read-only").string();
+  EXPECT_EQ(Exe("--package " + options.package + " --data " + options.data + " --scene Idle --frames 2"), 1);
+  EXPECT_NE(output.find("the data folder '" + options.data + "' cannot be written (Permission denied)"),
+            std::string::npos)
+      << output;
+  fs::permissions(root / "read-only", fs::perms::owner_all);
 }
 
 }  // namespace

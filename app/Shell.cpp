@@ -1,9 +1,14 @@
 // Boot and frame loop of the gameshell application.
 #include "app/Shell.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -33,6 +38,17 @@ void OnStopSignal(int sig) {
 // Frames per second of the paced loop when the game has not chosen one.
 constexpr int DEFAULT_FRAME_RATE = 60;
 
+// Why no file can be made in `folder`. Found by making and removing one: permission bits say nothing
+// of read-only mounts, and do not bind root.
+std::optional<std::string> WriteProblem(const std::string& folder) {
+  std::string probe = (std::filesystem::path(folder) / ".write-check-XXXXXX").string();
+  int fd = ::mkstemp(probe.data());
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return std::nullopt;
+}
+
 }  // namespace
 
 void Shell::AddCommonOptions(CLI::App& app, ShellOptions& options) {
@@ -58,7 +74,12 @@ bool Shell::ApplyOverrides(const ShellOptions& options) {
       Debug::LogErrorf("gameshell: --set '{}' is not of the form KEY=VALUE", kv);
       return false;
     }
-    engine::Settings::Set(kv.substr(0, eq), kv.substr(eq + 1));
+    std::string key = kv.substr(0, eq), value = kv.substr(eq + 1);
+    if (auto problem = engine::Settings::ProblemWithText(key, value)) {
+      Debug::LogErrorf("gameshell: in --set, {}", *problem);
+      return false;
+    }
+    engine::Settings::Set(key, value);
   }
   if (!options.data.empty()) {
     std::error_code ec;
@@ -68,6 +89,15 @@ bool Shell::ApplyOverrides(const ShellOptions& options) {
       return false;
     }
     engine::Application::SetPersistentDataPath(std::filesystem::absolute(options.data).string());
+  }
+  // Preferences, patches and caches go there: a run that cannot write it would only fail later.
+  const std::string& dataFolder = engine::Application::persistentDataPath();
+  if (auto problem = WriteProblem(dataFolder)) {
+    Debug::LogErrorf(
+        "gameshell: the data folder '{}' cannot be written ({}); pass --data with a folder "
+        "this user may write",
+        dataFolder, *problem);
+    return false;
   }
   // Preferences live in the data folder, which may have just changed.
   engine::PlayerPrefs::Reload();
@@ -87,12 +117,17 @@ bool Shell::Boot(const ShellOptions& options) {
                      options.package);
     return false;
   }
+  if (auto damage = PackageDamage(options.package)) {
+    Debug::LogErrorf("gameshell: {}", *damage);
+    return false;
+  }
   engine::Application::SetDataPath(std::filesystem::absolute(options.package).string());
 
-  if (auto text = ReadPackageAsset(options.package, "settings.json")) {
-    if (!engine::Settings::MergeJson(*text)) {
-      Debug::LogErrorf("gameshell: assets/settings.json of '{}' is not a JSON object of settings",
-                       options.package);
+  if (HasPackageAsset(options.package, "settings.json")) {
+    std::string problem;
+    auto text = ReadPackageAsset(options.package, "settings.json", &problem);
+    if (!text || !engine::Settings::MergeJson(*text, &problem)) {
+      Debug::LogErrorf("gameshell: assets/settings.json of '{}': {}", options.package, problem);
       return false;
     }
   } else {

@@ -14,6 +14,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -94,9 +95,22 @@ class ShellRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  // Runs the shell in-process; returns its exit status and keeps the errors it logged.
+  int RunCapturingErrors(const gameshell::ShellOptions& o) {
+    errors.clear();
+    auto previous =
+        engine::Debug::SetLogCallback([this](const std::string& m, const std::string&, engine::LogType t) {
+          if (t == engine::LogType::Error) errors += m + "\n";
+        });
+    int code = gameshell::Shell().Run(o);
+    engine::Debug::SetLogCallback(previous);
+    return code;
+  }
+
   fs::path root;
   gameshell::ShellOptions options;
   std::string output;
+  std::string errors;
 };
 
 TEST_F(ShellRun, RunsTheStartupSceneUntilItQuitsWithItsCode) {
@@ -170,6 +184,105 @@ TEST_F(ShellRun, TheExecutableRunsAFrameBudget) {
   options.package = Pack(true);
   EXPECT_EQ(Exe("--package " + options.package + " --data " + options.data + " --frames 5 --quiet"), 0)
       << output;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(ShellRun, ADamagedPackageArchiveIsReportedAsDamaged) {
+  const std::string whole = ReadBytes(Pack(false));
+  // Flips one byte, `at` bytes after the first `mark`.
+  auto spoil = [](std::string bytes, std::string_view mark, size_t at) {
+    bytes[bytes.find(mark) + at] ^= 0x5a;
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"cut in half", whole.substr(0, whole.size() / 2)},
+      {"only its first local header", whole.substr(0, 100)},
+      {"the end record cut short", whole.substr(0, whole.size() - 10)},
+      {"a central directory record spoiled", spoil(whole, "PK\x01\x02", 0)},
+      {"a local header disagreeing with the directory", spoil(whole, "assets/settings.json", 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Settings::Clear();
+    auto o = options;
+    o.package = (root / "damaged.zip").string();
+    std::ofstream(o.package, std::ios::binary | std::ios::trunc) << c.bytes;
+    EXPECT_EQ(RunCapturingErrors(o), 1);
+    EXPECT_NE(errors.find("package '" + o.package + "' is damaged"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("no start-up scene"), std::string::npos) << errors;
+    EXPECT_EQ(QuitAfter::updates, 0);
+  }
+}
+
+TEST_F(ShellRun, ASettingOfTheWrongTypeStopsTheRunNamingKeyAndTypes) {
+  // The packer refuses such files too, so they are written into a built folder package.
+  Write("content/settings.json", R"({"startupScene": "Idle"})");
+  std::string package = Pack(true);
+  struct Case {
+    std::string settings;
+    std::string extra;
+    std::string says;
+  };
+  const Case cases[] = {
+      {R"({"startupScene": 42})", "", R"(setting "startupScene" must be a string, but is a number)"},
+      {R"({"startupScene": "Idle", "scriptKey": {"k": "v"}})", "",
+       R"(setting "scriptKey" must be a string, but is an object)"},
+      {R"({"startupScene": "Idle", "targetFrameRate": "fast"})", "",
+       R"(setting "targetFrameRate" must be an integer, but is a string)"},
+      {R"({"startupScene": "Idle"})", " --set targetFrameRate=fast",
+       R"(setting "targetFrameRate" must be an integer, not "fast")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings + c.extra);
+    std::ofstream(fs::path(package) / "assets" / "settings.json", std::ios::trunc) << c.settings;
+    EXPECT_EQ(Exe("--package " + package + " --data " + options.data + " --frames 1" + c.extra), 1) << output;
+    EXPECT_NE(output.find(c.says), std::string::npos) << output;
+  }
+}
+
+TEST_F(ShellRun, ADataFolderThatCannotBeWrittenStopsTheRunAtStart) {
+  Write("a-file", "not a folder");
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string says;
+  };
+  // Both refuse new files to root as well, unlike a folder without write permission.
+  const Case cases[] = {
+      {"a kernel folder that takes no new files", "/proc/self/fdinfo",
+       "the data folder '/proc/self/fdinfo' cannot be written ("},
+      {"a folder below a regular file", (root / "a-file" / "data").string(), "cannot create the data folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto o = options;
+    o.data = c.data;
+    o.scene = "Idle";
+    o.frames = 2;
+    EXPECT_EQ(RunCapturingErrors(o), 1);
+    EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
+    EXPECT_EQ(engine::Time::frameCount(), 0) << "the loop ran";
+  }
+}
+
+TEST_F(ShellRun, AReadOnlyDataFolderStopsTheRunAtStart) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a folder without write permission";
+  fs::create_directories(root / "read-only");
+  fs::permissions(root / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  options.data = (root / "read-only").string();
+  EXPECT_EQ(Exe("--package " + options.package + " --data " + options.data + " --scene Idle --frames 2"), 1);
+  EXPECT_NE(output.find("the data folder '" + options.data + "' cannot be written (Permission denied)"),
+            std::string::npos)
+      << output;
+  fs::permissions(root / "read-only", fs::perms::owner_all);
 }
 
 }  // namespace

@@ -162,6 +162,11 @@ TEST_F(ShellpackTest, ContentProblemsAreRefusedWithTheirCause) {
        "'missing.ab' has no files"},
       {"duplicate asset", [](ShellpackTest& t) { t.Put("fonts/README.TXT", "again"); }, KEY,
        "two text assets"},
+      {"a setting of the wrong type",
+       [](ShellpackTest& t) {
+         t.Put("settings.json", R"({"scriptKey":")" + KEY + R"(","startupScene":42})");
+       },
+       KEY, R"(settings.json: setting "startupScene" must be a string, but is a number)"},
   };
   for (const auto& row : table) {
     SCOPED_TRACE(row.what);
@@ -174,6 +179,123 @@ TEST_F(ShellpackTest, ContentProblemsAreRefusedWithTheirCause) {
       EXPECT_NE(std::string(e.what()).find(row.reason), std::string::npos) << e.what();
     }
     std::filesystem::remove_all(content);
+  }
+}
+
+TEST_F(ShellpackTest, LinksOutOfTheContentFolderAreRefusedAndLinksInsideArePacked) {
+  namespace fs = std::filesystem;
+  WriteFile(dir.File("outside/secret.txt"), "not content");
+  const std::string secret = dir.File("outside/secret.txt");
+  struct Row {
+    const char* what;
+    std::function<void(ShellpackTest&)> change;
+    std::string says;    // the refusal; empty when the content packs
+    std::string bundle;  // when it packs: a bundle that holds `asset`
+    std::string asset;
+  };
+  const std::vector<Row> table = {
+      {"a file link to a file outside",
+       [&](ShellpackTest& t) { fs::create_symlink(secret, t.content + "/UI/Icons/secret.txt"); },
+       "'UI/Icons/secret.txt' is a symbolic link to '" + secret + "', outside the content folder"},
+      {"a folder link to a folder outside",
+       [&](ShellpackTest& t) { fs::create_directory_symlink(dir.File("outside"), t.content + "/extra"); },
+       "'extra' is a symbolic link to '" + dir.File("outside") + "', outside the content folder"},
+      {"a relative link climbing out",
+       [](ShellpackTest& t) { fs::create_symlink("../../outside/secret.txt", t.content + "/fonts/up.txt"); },
+       "'fonts/up.txt' is a symbolic link to '../../outside/secret.txt' (" + secret + ")"},
+      {"the settings file linked from outside",
+       [&](ShellpackTest& t) {
+         fs::remove(t.content + "/settings.json");
+         fs::create_symlink(secret, t.content + "/settings.json");
+       },
+       "'settings.json' is a symbolic link to '" + secret + "'"},
+      {"a link to nothing",
+       [](ShellpackTest& t) { fs::create_symlink("gone.txt", t.content + "/fonts/x.txt"); },
+       "'fonts/x.txt' is a symbolic link to 'gone.txt', which does not exist"},
+      {"a folder link to a folder holding it",
+       [](ShellpackTest& t) { fs::create_directory_symlink("..", t.content + "/fonts/loop"); },
+       "'fonts/loop' is a symbolic link to '..', a folder that holds the link"},
+      {"a backslash in a name", [](ShellpackTest& t) { t.Put("fonts/a\\..\\..\\evil.txt", "x"); },
+       "'fonts/a\\..\\..\\evil.txt' has a backslash in its name"},
+      // Links inside are packed under their own paths, beside what they name.
+      {"a file link inside",
+       [](ShellpackTest& t) { fs::create_symlink("readme.txt", t.content + "/fonts/alias.txt"); }, "",
+       "fonts.ab", "alias"},
+      {"a folder link inside",
+       [](ShellpackTest& t) { fs::create_directory_symlink("fonts", t.content + "/extra"); }, "", "extra.ab",
+       "readme"},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.what);
+    SetUp();
+    row.change(*this);
+    try {
+      auto built = shellpack::BuildContent(content, "1.0", KEY);
+      ASSERT_TRUE(row.says.empty()) << "packed";
+      const auto* bundle = built.Find(row.bundle);
+      ASSERT_NE(bundle, nullptr);
+      auto loaded = AssetBundle::LoadFromMemory(bundle->file.substr(MyUtils::Common::GetOffset(row.bundle)),
+                                                row.bundle);
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_TRUE(loaded->Contains(row.asset));
+      EXPECT_TRUE(built.Find("fonts.ab"));
+    } catch (const shellpack::PackError& e) {
+      EXPECT_FALSE(row.says.empty()) << e.what();
+      EXPECT_NE(std::string(e.what()).find(row.says), std::string::npos) << e.what();
+    }
+    fs::remove_all(content);
+  }
+}
+
+TEST_F(ShellpackTest, EveryNameWrittenStaysInsideTheFolderItIsWrittenTo) {
+  namespace fs = std::filesystem;
+  const std::string installedPackage = dir.File("installed.apk");
+  shellpack::WritePackage(Build(), installedPackage, false);
+  const std::vector<std::string> badNames = {
+      "../escape.ab",  "ui/../../escape.ab",    dir.File("escape.ab"),
+      "..\\escape.ab", "ui\\..\\..\\escape.ab", "",
+      "ui//escape.ab", "./escape.ab",           "ui/..",
+  };
+  struct Writer {
+    const char* what;
+    std::string out;
+    std::function<void(const shellpack::BuiltContent&, const std::string&)> write;
+  };
+  const std::vector<Writer> writers = {
+      {"package", dir.File("out/game.apk"),
+       [](const auto& built, const auto& out) { shellpack::WritePackage(built, out, false); }},
+      {"folder package", dir.File("out/folder"),
+       [](const auto& built, const auto& out) { shellpack::WritePackage(built, out, true); }},
+      {"patch", dir.File("out/patch"),
+       [&](const auto& built, const auto& out) {
+         shellpack::WritePatch(shellpack::ReadPackageBundles(installedPackage), built, out, {"1.1", ""});
+       }},
+  };
+  for (const auto& name : badNames) {
+    for (bool asDependency : {false, true}) {
+      auto built = Build("1.1");
+      if (asDependency) {
+        built.bundles.front().dependencies.push_back(name);
+      } else {
+        built.bundles.push_back({name, built.bundles.front().file + "changed", {}});
+      }
+      for (const auto& writer : writers) {
+        SCOPED_TRACE(std::string(writer.what) + " with '" + name + "'" +
+                     (asDependency ? " as a dependency" : ""));
+        try {
+          writer.write(built, writer.out);
+          ADD_FAILURE() << "written";
+        } catch (const shellpack::PackError& e) {
+          EXPECT_NE(std::string(e.what()).find("refusing to write '" + name + "'"), std::string::npos)
+              << e.what();
+        }
+        // Refused before anything is written, so nothing lands anywhere.
+        EXPECT_FALSE(fs::exists(writer.out));
+        EXPECT_FALSE(fs::exists(dir.File("escape.ab")));
+        EXPECT_FALSE(fs::exists(dir.File("out/escape.ab")));
+        fs::remove_all(dir.File("out"));
+      }
+    }
   }
 }
 
@@ -321,6 +443,32 @@ TEST_F(ShellpackTest, CommandsPackPatchAndInspectAndReportErrors) {
     EXPECT_EQ(text.find(KEY), std::string::npos) << "the script key was printed";
   }
   EXPECT_EQ(ReadFile(out + "/patchList.json"), "\xEF\xBB\xBF{\"version\":\"1.0.1\",\"abList\":[]}");
+}
+
+TEST_F(ShellpackTest, CommandsRefuseALinkOutOfTheContentFolderAndWriteNothing) {
+  namespace fs = std::filesystem;
+  std::string installedPackage = dir.File("installed.apk");
+  shellpack::WritePackage(Build(), installedPackage, false);
+  WriteFile(dir.File("outside/passwd"), "root:x:0:0");
+  fs::create_symlink(dir.File("outside/passwd"), content + "/UI/Icons/passwd");
+  fs::create_directories(dir.File("out"));
+  const std::vector<std::string> commands = {
+      "pack " + content + " --version 1.0 --out " + dir.File("out/game.apk"),
+      "pack " + content + " --version 1.0 --folder --out " + dir.File("out/folder"),
+      "patch " + installedPackage + " " + content + " --version 1.1 --out " + dir.File("out/patch"),
+  };
+  for (const auto& args : commands) {
+    auto [status, text] = RunCommand(EXE + " " + args);
+    EXPECT_EQ(status, 1) << args << "\n" << text;
+    EXPECT_NE(text.find("'UI/Icons/passwd' is a symbolic link to '" + dir.File("outside/passwd") +
+                        "', outside the content folder"),
+              std::string::npos)
+        << args << "\n"
+        << text;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.File("out")));
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().extension(), ".ab") << entry.path();
 }
 
 }  // namespace

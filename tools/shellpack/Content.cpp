@@ -16,6 +16,7 @@
 #include "boot/MySecurity.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
+#include "engine/core/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -134,6 +135,104 @@ Rules ReadRules(const fs::path& root) {
   return rules;
 }
 
+// The files of a content folder, by the paths the folder gives them. Symbolic links are followed
+// only while they stay inside the folder: a link out of it would pack whatever it names (and name
+// bundles after paths outside), a link that leads nowhere would silently drop assets, and a folder
+// link back to a folder that holds it would never end.
+class ContentWalk {
+ public:
+  explicit ContentWalk(const fs::path& root) : root_(root) {
+    std::error_code ec;
+    realRoot_ = fs::canonical(root, ec);
+    if (ec) throw PackError("cannot read the content folder '" + root.string() + "': " + ec.message());
+  }
+
+  std::vector<std::string> Files() {
+    open_.push_back(realRoot_);
+    Visit(root_, "");
+    std::sort(files_.begin(), files_.end());
+    return std::move(files_);
+  }
+
+ private:
+  bool Inside(const fs::path& real) const {
+    auto part = real.begin();
+    for (const auto& rootPart : realRoot_) {
+      if (part == real.end() || *part != rootPart) return false;
+      ++part;
+    }
+    return true;
+  }
+
+  void Visit(const fs::path& folder, const std::string& relFolder) {
+    std::error_code ec;
+    std::vector<fs::directory_entry> entries;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      entries.push_back(*it);
+    if (ec) throw PackError("cannot list '" + folder.string() + "': " + ec.message());
+    // In name order, so the same content always meets its first problem at the same place.
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries) {
+      std::string name = entry.path().filename().string();
+      // Hidden files and folders (.git) are not content.
+      if (name.starts_with(".")) continue;
+      std::string rel = relFolder.empty() ? name : relFolder + "/" + name;
+      if (name.find('\\') != std::string::npos) {
+        throw PackError("'" + rel +
+                        "' has a backslash in its name, which other tools read as a folder separator; "
+                        "rename it");
+      }
+      fs::file_status status = entry.symlink_status(ec);
+      if (ec) throw PackError("cannot read '" + rel + "': " + ec.message());
+      if (fs::is_symlink(status)) status = FollowLink(entry.path(), rel);
+      if (fs::is_directory(status)) {
+        fs::path real = fs::canonical(entry.path(), ec);
+        if (ec) throw PackError("cannot read '" + rel + "': " + ec.message());
+        if (std::find(open_.begin(), open_.end(), real) != open_.end()) {
+          throw PackError(fmt::format(
+              "'{}' is a symbolic link to '{}', a folder that holds the link, so the content would never "
+              "end; remove the link",
+              rel, fs::read_symlink(entry.path(), ec).string()));
+        }
+        open_.push_back(real);
+        Visit(entry.path(), rel);
+        open_.pop_back();
+      } else if (fs::is_regular_file(status)) {
+        files_.push_back(rel);
+      }
+    }
+  }
+
+  // The status of what a link names, once it is known to lie inside the content folder.
+  fs::file_status FollowLink(const fs::path& link, const std::string& rel) {
+    std::error_code ec;
+    std::string target = fs::read_symlink(link, ec).string();
+    fs::path real = fs::canonical(link, ec);
+    if (ec) {
+      throw PackError(
+          fmt::format("'{}' is a symbolic link to '{}', which does not exist; remove the link "
+                      "or put back what it names",
+                      rel, target));
+    }
+    if (!Inside(real)) {
+      // A relative target is shown with where it leads, which is what makes it an escape.
+      std::string leads = target == real.string() ? "" : " (" + real.string() + ")";
+      throw PackError(
+          fmt::format("'{}' is a symbolic link to '{}'{}, outside the content folder '{}'; "
+                      "copy what it names into the folder instead",
+                      rel, target, leads, root_.string()));
+    }
+    fs::file_status status = fs::status(real, ec);
+    if (ec) throw PackError("cannot read '" + rel + "': " + ec.message());
+    return status;
+  }
+
+  fs::path root_;
+  fs::path realRoot_;
+  std::vector<fs::path> open_;  // real paths of the folders being visited, outermost first
+  std::vector<std::string> files_;
+};
+
 void CheckNoCycle(const std::map<std::string, std::set<std::string>>& deps) {
   std::map<std::string, int> state;  // 1 visiting, 2 done
   std::vector<std::string> path;
@@ -186,20 +285,18 @@ BuiltContent BuildContent(const std::string& contentDir, const std::string& vers
                           const std::string& scriptKey) {
   fs::path root(contentDir);
   if (!fs::is_directory(root)) throw PackError("content folder '" + contentDir + "' does not exist");
+  // The walk comes first: settings.json and bundles.json are read only once no link leaves the folder.
+  std::vector<std::string> files = ContentWalk(root).Files();
+  std::erase_if(files,
+                [](const std::string& rel) { return rel == "settings.json" || rel == "bundles.json"; });
   Rules rules = ReadRules(root);
-
-  std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    std::string rel = fs::relative(it->path(), root).generic_string();
-    if (it->path().filename().string().starts_with(".")) {
-      if (it->is_directory()) it.disable_recursion_pending();
-      continue;
-    }
-    if (!it->is_regular_file()) continue;
-    if (rel == "settings.json" || rel == "bundles.json") continue;
-    files.push_back(rel);
+  std::optional<std::string> settings;
+  if (fs::exists(root / "settings.json")) {
+    // The game refuses a settings file it cannot take; so does the packer, before building anything.
+    settings = ReadWhole(root / "settings.json");
+    if (auto problem = engine::Settings::ProblemWithJson(*settings))
+      throw PackError("settings.json: " + *problem);
   }
-  std::sort(files.begin(), files.end());
 
   std::map<std::string, engine::AssetBundleWriter> writers;
   std::map<std::string, std::set<std::string>> deps;
@@ -282,7 +379,7 @@ BuiltContent BuildContent(const std::string& contentDir, const std::string& vers
   engine::AssetBundleWriter manifestWriter;
   manifestWriter.Add(engine::AssetBundleManifest::ASSET_NAME, engine::AssetType::Manifest, manifest.ToJson());
   out.manifestFile = manifestWriter.Build();
-  if (fs::exists(root / "settings.json")) out.settings = ReadWhole(root / "settings.json");
+  out.settings = std::move(settings);
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/Package.h"
+#include "tools/shellpack/EntryName.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +67,13 @@ void WriteFolder(const BuiltContent& content, const std::string& out) {
 }  // namespace
 
 void WritePackage(const BuiltContent& content, const std::string& out, bool folder) {
+  // Every name is checked before the first byte is written, so a bad one leaves no half package.
+  std::string where = folder ? "the folder package '" + out + "'" : "the package '" + out + "'";
+  for (const auto& b : content.bundles) {
+    CheckEntryName(b.name, where);
+    for (const auto& d : b.dependencies)
+      CheckEntryName(d, where);
+  }
   if (folder) {
     WriteFolder(content, out);
   } else {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "assets/update/PatchIntegrity.h"
+#include "tools/shellpack/EntryName.h"
 
 namespace fs = std::filesystem;
 
@@ -22,6 +23,13 @@ PatchResult WritePatch(const std::map<std::string, std::string>& installed, cons
     while (prefix.ends_with('/'))
       prefix.pop_back();
     prefix += '/';
+  }
+  // The game resolves listed names below its patch folder: check them all before writing any file.
+  std::string where = "the patch list of '" + outDir + "'";
+  for (const auto& bundle : next.bundles) {
+    CheckEntryName(bundle.name, where);
+    for (const auto& d : bundle.dependencies)
+      CheckEntryName(d, where);
   }
   fs::create_directories(outDir);
   PatchResult result;

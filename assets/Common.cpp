@@ -9,7 +9,7 @@
 #include <openssl/evp.h>
 
 #include "assets/detail/Utf16.h"
-#include "boot/detail/Base64.h"
+#include "crypto/Base64.h"
 
 namespace MyUtils {
 
@@ -106,7 +106,7 @@ std::optional<std::string> Common::AesEncrypt(const std::optional<std::string>& 
     std::string plain = *str;
     if (plain.size() % BLOCK != 0) plain.append(BLOCK - plain.size() % BLOCK, '\0');
     const std::string cipher = CbcNoPadding(true, plain, key);
-    return detail::Base64Encode(reinterpret_cast<const uint8_t*>(cipher.data()), cipher.size());
+    return Base64::Encode(cipher);
   } catch (const std::exception& e) {
     std::cout << "AesEncrypt failed: " << e.what() << std::endl;
     return std::nullopt;
@@ -116,7 +116,7 @@ std::optional<std::string> Common::AesEncrypt(const std::optional<std::string>& 
 std::optional<std::string> Common::AesDecrypt(const std::optional<std::string>& str, const std::string& key) {
   if (!str || str->empty()) return std::nullopt;
   try {
-    const std::vector<uint8_t> cipher = detail::Base64Decode(*str);
+    const std::vector<uint8_t> cipher = Base64::Decode(*str);
     std::string plain = CbcNoPadding(
         false, std::string_view(reinterpret_cast<const char*>(cipher.data()), cipher.size()), key);
     while (!plain.empty() && plain.back() == '\0')

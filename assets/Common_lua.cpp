@@ -7,7 +7,7 @@
 
 #include "assets/Common.h"
 #include "assets/Patch.h"
-#include "boot/MySecurity.h"
+#include "crypto/MySecurity.h"
 #include "engine/core/Log.h"
 #include "lua/Binding.h"
 

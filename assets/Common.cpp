@@ -1,15 +1,10 @@
-// String hash, bundle offsets, placeholder replacement and the request-body cipher.
+// String hash, bundle offsets and placeholder replacement; the request-body cipher is crypto/'s.
 #include "assets/Common.h"
 
 #include <cmath>
-#include <iostream>
-#include <memory>
-#include <stdexcept>
-
-#include <openssl/evp.h>
 
 #include "assets/detail/Utf16.h"
-#include "boot/detail/Base64.h"
+#include "crypto/BodyCipher.h"
 
 namespace MyUtils {
 
@@ -58,74 +53,12 @@ std::string Common::StrReplace(std::string str, const std::vector<std::string>& 
   return str;
 }
 
-namespace {
-
-constexpr size_t BLOCK = 16;
-
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-// AES-128-CBC without padding of its own over whole blocks; the key doubles as the IV, as the game
-// servers expect.
-std::string CbcNoPadding(bool encrypt, std::string_view data, const std::string& key) {
-  if (key.size() != BLOCK) {
-    throw std::runtime_error("body key must be 16 bytes of UTF-8 (AES-128), got " +
-                             std::to_string(key.size()) + " bytes");
-  }
-  if (data.size() % BLOCK != 0) {
-    throw std::runtime_error("ciphertext of " + std::to_string(data.size()) +
-                             " bytes is not a whole number of 16-byte blocks");
-  }
-  CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  if (!ctx) throw std::runtime_error("out of memory creating a cipher context");
-  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-  if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, k, k, encrypt ? 1 : 0) != 1 ||
-      EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
-    throw std::runtime_error("cannot initialise AES-128-CBC");
-  }
-  std::string out(data.size() + BLOCK, '\0');
-  int written = 0;
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), o, &written, reinterpret_cast<const unsigned char*>(data.data()),
-                       static_cast<int>(data.size())) != 1) {
-    throw std::runtime_error("AES-128-CBC failed on the input");
-  }
-  int total = written;
-  if (EVP_CipherFinal_ex(ctx.get(), o + total, &written) != 1) {
-    throw std::runtime_error("AES-128-CBC failed to finish");
-  }
-  total += written;
-  out.resize(static_cast<size_t>(total));
-  return out;
-}
-
-}  // namespace
-
 std::optional<std::string> Common::AesEncrypt(const std::optional<std::string>& str, const std::string& key) {
-  if (!str || str->empty()) return std::nullopt;
-  try {
-    std::string plain = *str;
-    if (plain.size() % BLOCK != 0) plain.append(BLOCK - plain.size() % BLOCK, '\0');
-    const std::string cipher = CbcNoPadding(true, plain, key);
-    return detail::Base64Encode(reinterpret_cast<const uint8_t*>(cipher.data()), cipher.size());
-  } catch (const std::exception& e) {
-    std::cout << "AesEncrypt failed: " << e.what() << std::endl;
-    return std::nullopt;
-  }
+  return BodyCipher::AesEncrypt(str, key);
 }
 
 std::optional<std::string> Common::AesDecrypt(const std::optional<std::string>& str, const std::string& key) {
-  if (!str || str->empty()) return std::nullopt;
-  try {
-    const std::vector<uint8_t> cipher = detail::Base64Decode(*str);
-    std::string plain = CbcNoPadding(
-        false, std::string_view(reinterpret_cast<const char*>(cipher.data()), cipher.size()), key);
-    while (!plain.empty() && plain.back() == '\0')
-      plain.pop_back();
-    return detail::SanitizeUtf8(plain);
-  } catch (const std::exception& e) {
-    std::cout << "AesDecrypt failed: " << e.what() << std::endl;
-    return std::nullopt;
-  }
+  return BodyCipher::AesDecrypt(str, key);
 }
 
 }  // namespace MyUtils

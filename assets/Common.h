@@ -23,11 +23,13 @@ class Common {
   // replacement is subject to the later ones.
   static std::string StrReplace(std::string str, const std::vector<std::string>& args);
 
-  // Request-body cipher: AES-128-CBC, the key's 16 UTF-8 bytes also as the IV, zero padding, Base64.
-  // None for an empty or missing `str`; any failure is written to standard output and gives none.
+  // The request-body cipher under the names scripts call it by (BodyCipher::AesEncrypt): AES-128-CBC,
+  // the key's 16 UTF-8 bytes also as the IV, zero padding, Base64. None for an empty or missing `str`;
+  // any failure is written to standard output and gives none.
   static std::optional<std::string> AesEncrypt(const std::optional<std::string>& str, const std::string& key);
-  // Inverse of AesEncrypt: trailing zero bytes are dropped, the rest read as UTF-8 (bad sequences
-  // become U+FFFD). None for an empty or missing `str` and, after a message on standard output, on failure.
+  // Inverse of AesEncrypt (BodyCipher::AesDecrypt): trailing zero bytes are dropped, the rest read as UTF-8
+  // (bad sequences become U+FFFD). None for an empty or missing `str` and, after a message on standard
+  // output, on failure.
   static std::optional<std::string> AesDecrypt(const std::optional<std::string>& str, const std::string& key);
 };
 

@@ -1,4 +1,5 @@
-// Script bindings of MyUtils.Common, the patch list records and MySecurity.
+// Script bindings of MyUtils.Common and the patch list records; MySecurity's binding (crypto/) is
+// registered with them, so scripts find the script cipher beside the body cipher.
 #include "assets/Common_lua.h"
 
 #include <optional>
@@ -7,7 +8,7 @@
 
 #include "assets/Common.h"
 #include "assets/Patch.h"
-#include "boot/MySecurity.h"
+#include "crypto/MySecurity_lua.h"
 #include "engine/core/Log.h"
 #include "lua/Binding.h"
 
@@ -96,10 +97,7 @@ void RegisterCommonLua(lua_State* L) {
       .Method("ToJson", [](const Patch& p) { return p.ToJson(false); })
       .Function("FromJson", [](const std::string& text) { return Patch::FromJson(text); });
 
-  lua::Class<MySecurity>(L, "MyUtils.MySecurity")
-      .Function("AesEncrypt", [](std::string_view bytes,
-                                 const std::string& key) { return MySecurity::AesEncrypt(bytes, key); })
-      .Function("AesDecrypt", &MySecurity::AesDecrypt);
+  RegisterMySecurityLua(L);
 }
 
 }  // namespace MyUtils

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "assets/AssetManager.h"
-#include "boot/MySecurity.h"
+#include "crypto/MySecurity.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "boot/MySecurity.h"
+#include "crypto/MySecurity.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string key = "FuzzScriptKey#16";

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "assets/Common.h"
+#include "crypto/BodyCipher.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -92,7 +92,7 @@ void Net::Request(const std::string& url, const std::string& jsonPostData, Callb
   SHELL_ASSERT_MAIN_THREAD();
   std::string body = jsonPostData;
   if (!state_->key.empty()) {
-    auto encrypted = MyUtils::Common::AesEncrypt(jsonPostData, state_->key);
+    auto encrypted = MyUtils::BodyCipher::AesEncrypt(jsonPostData, state_->key);
     if (!encrypted) {
       // Nothing could be sent; say so instead of leaving the caller waiting for ever.
       Deliver(callBack,
@@ -116,7 +116,7 @@ void Net::Request(const std::string& url, const std::string& jsonPostData, Callb
     }
     std::optional<std::string> text = raw->text();
     // The key in force when the response arrives decides, not the one the request went out with.
-    if (!alive->key.empty()) text = MyUtils::Common::AesDecrypt(text, alive->key);
+    if (!alive->key.empty()) text = MyUtils::BodyCipher::AesDecrypt(text, alive->key);
     Call(callBack, std::move(text), "success");
   });
   request->SendWebRequest();

@@ -67,19 +67,4 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
-std::string SanitizeUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
-    char32_t cp = DecodeOne(text, i);
-    if (cp != REPLACEMENT || i - start == 3) {
-      out.append(text.substr(start, i - start));
-    } else {
-      out += "\xEF\xBF\xBD";
-    }
-  }
-  return out;
-}
-
 }  // namespace MyUtils::detail

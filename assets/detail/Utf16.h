@@ -10,7 +10,4 @@ namespace MyUtils::detail {
 // U+FFFD, one per bad byte run, so a damaged name still hashes and escapes deterministically.
 std::u16string Utf8ToUtf16(std::string_view text);
 
-// Well-formed UTF-8 of `text`; bad sequences replaced as above.
-std::string SanitizeUtf8(std::string_view text);
-
 }  // namespace MyUtils::detail

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 
-#include <openssl/evp.h>
+#include "crypto/Base64.h"
+#include "crypto/Ed25519.h"
+#include "crypto/Sha256.h"
 
 namespace MyUtils {
 namespace {
@@ -19,59 +22,31 @@ bool IsWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-std::string Base64Encode(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  int n =
-      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(n);
-  return out;
-}
-
-// Strict decoding: only complete, correctly padded Base64 of exactly `expected` bytes.
-std::optional<std::string> Base64Decode(std::string_view text, size_t expected) {
+// Strict reading of a key or signature file: one Base64 text of exactly N bytes, nothing around it but
+// a trailing line end. White space inside the text is refused, though the codec would skip it.
+template <size_t N>
+std::optional<std::array<uint8_t, N>> DecodeExactly(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
     text.remove_suffix(1);
-  if (text.empty() || text.size() % 4 != 0) return std::nullopt;
   for (char c : text) {
-    if (!(IsWordChar(c) && c != '_') && c != '+' && c != '/' && c != '=') return std::nullopt;
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') return std::nullopt;
   }
-  std::string out(text.size() / 4 * 3, '\0');
-  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (n < 0) return std::nullopt;
-  size_t pad = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
-  out.resize(static_cast<size_t>(n) - pad);
-  if (out.size() != expected) return std::nullopt;
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = Base64::Decode(text);
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+  if (bytes.size() != N) return std::nullopt;
+  std::array<uint8_t, N> out;
+  std::copy(bytes.begin(), bytes.end(), out.begin());
   return out;
 }
 
-struct KeyDeleter {
-  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-struct MdCtxDeleter {
-  void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
-using Key = std::unique_ptr<EVP_PKEY, KeyDeleter>;
-using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxDeleter>;
-
-Key PrivateKey(const std::string& base64) {
-  auto raw = Base64Decode(base64, 32);
-  if (!raw) throw std::runtime_error("patch signing key: expected the Base64 text of a 32-byte Ed25519 key");
-  Key key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr,
-                                       reinterpret_cast<const unsigned char*>(raw->data()), raw->size()));
-  if (!key) throw std::runtime_error("patch signing key: not a valid Ed25519 private key");
-  return key;
-}
-
-std::string RawPublic(EVP_PKEY* key) {
-  std::string raw(32, '\0');
-  size_t len = raw.size();
-  if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &len) != 1 ||
-      len != 32) {
-    throw std::runtime_error("patch signing key: cannot read the public key");
-  }
-  return Base64Encode(raw);
+Ed25519::Key PrivateKey(const std::string& base64) {
+  auto key = DecodeExactly<32>(base64);
+  if (!key) throw std::runtime_error("patch signing key: expected the Base64 text of a 32-byte Ed25519 key");
+  return *key;
 }
 
 }  // namespace
@@ -140,17 +115,7 @@ std::string_view BundleHash::Digest(std::string_view hash) {
 }
 
 std::string BundleHash::Sha256Hex(std::string_view bytes) {
-  unsigned char digest[32];
-  unsigned int len = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  out.reserve(64);
-  for (unsigned int i = 0; i < len; ++i) {
-    out.push_back(hex[digest[i] >> 4]);
-    out.push_back(hex[digest[i] & 15]);
-  }
-  return out;
+  return Sha256::HexOf(bytes);
 }
 
 bool BundleHash::Matches(std::string_view hash, std::string_view bytes) {
@@ -158,48 +123,23 @@ bool BundleHash::Matches(std::string_view hash, std::string_view bytes) {
 }
 
 PatchSignature::KeyPair PatchSignature::Generate() {
-  EVP_PKEY* raw = nullptr;
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(
-      EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), EVP_PKEY_CTX_free);
-  if (!ctx || EVP_PKEY_keygen_init(ctx.get()) != 1 || EVP_PKEY_keygen(ctx.get(), &raw) != 1) {
-    throw std::runtime_error("cannot generate an Ed25519 key");
-  }
-  Key key(raw);
-  std::string priv(32, '\0');
-  size_t len = priv.size();
-  EVP_PKEY_get_raw_private_key(key.get(), reinterpret_cast<unsigned char*>(priv.data()), &len);
-  return {RawPublic(key.get()), Base64Encode(priv)};
+  const Ed25519::KeyPair keys = Ed25519::Generate();
+  return {Base64::Encode(keys.publicKey), Base64::Encode(keys.privateKey)};
 }
 
 std::string PatchSignature::PublicKeyOf(const std::string& privateKeyBase64) {
-  return RawPublic(PrivateKey(privateKeyBase64).get());
+  return Base64::Encode(Ed25519::PublicKeyOf(PrivateKey(privateKeyBase64)));
 }
 
 std::string PatchSignature::Sign(std::string_view bytes, const std::string& privateKeyBase64) {
-  Key key = PrivateKey(privateKeyBase64);
-  MdCtx ctx(EVP_MD_CTX_new());
-  unsigned char sig[64];
-  size_t sigLen = sizeof sig;
-  if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-      EVP_DigestSign(ctx.get(), sig, &sigLen, reinterpret_cast<const unsigned char*>(bytes.data()),
-                     bytes.size()) != 1) {
-    throw std::runtime_error("cannot sign the patch list");
-  }
-  return Base64Encode(std::string_view(reinterpret_cast<const char*>(sig), sigLen));
+  return Base64::Encode(Ed25519::Sign(bytes, PrivateKey(privateKeyBase64)));
 }
 
 bool PatchSignature::Verify(std::string_view bytes, std::string_view signatureBase64,
                             const std::string& publicKeyBase64) {
-  auto pub = Base64Decode(publicKeyBase64, 32);
-  auto sig = Base64Decode(signatureBase64, 64);
-  if (!pub || !sig) return false;
-  Key key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                      reinterpret_cast<const unsigned char*>(pub->data()), pub->size()));
-  MdCtx ctx(EVP_MD_CTX_new());
-  if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
-    return false;
-  return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(sig->data()), sig->size(),
-                          reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
+  auto publicKey = DecodeExactly<32>(publicKeyBase64);
+  auto signature = DecodeExactly<64>(signatureBase64);
+  return publicKey && signature && Ed25519::Verify(bytes, *signature, *publicKey);
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, Flush flush) {

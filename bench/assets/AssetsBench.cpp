@@ -10,7 +10,7 @@
 
 #include "assets/AssetManager.h"
 #include "assets/Common.h"
-#include "boot/MySecurity.h"
+#include "crypto/MySecurity.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/bundle/TextAsset.h"

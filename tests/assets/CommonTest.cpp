@@ -1,4 +1,4 @@
-// Bundle offsets and their string hash, placeholder replacement, and the request-body cipher.
+// Bundle offsets and their string hash, and placeholder replacement.
 #include "assets/Common.h"
 
 #include <gtest/gtest.h>
@@ -64,65 +64,6 @@ TEST(CommonStrReplace, FillsPlaceholdersInOrder) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Common::StrReplace(c.text, c.args), c.expected) << c.text;
-}
-
-class CommonBodyCipher : public ::testing::Test {
- protected:
-  const std::string key = "0123456789abcdef";
-};
-
-TEST_F(CommonBodyCipher, MatchesAes128CbcWithTheKeyAsIvAndZeroPadding) {
-  // Known answers from an independent AES-128-CBC run with the same key and IV.
-  EXPECT_EQ(Common::AesEncrypt(std::string("hello"), key), "zeROJ1tBZSD77+YTfY6QRw==");
-  // A whole block gets no padding block.
-  EXPECT_EQ(Common::AesEncrypt(std::string("0123456789abcdef"), key), "C5sV2ktEoPUVHc/EwB811Q==");
-  EXPECT_EQ(Common::AesDecrypt(std::string("zeROJ1tBZSD77+YTfY6QRw=="), key), "hello");
-}
-
-TEST_F(CommonBodyCipher, RoundTripsUtf8Bodies) {
-  for (const std::string& body :
-       std::vector<std::string>{"{}", "{\"name\":\"\xE5\x90\x8D\xE5\xAD\x97\"}", "x", std::string(33, 'q')}) {
-    EXPECT_EQ(Common::AesDecrypt(Common::AesEncrypt(body, key), key), body);
-  }
-}
-
-TEST_F(CommonBodyCipher, GivesNoneForNothingOrFailure) {
-  struct Case {
-    const char* name;
-    std::optional<std::string> text;
-    std::string key;
-    bool encrypt;
-    bool printsMessage;
-  };
-  const std::string valid = *Common::AesEncrypt(std::string("hello"), key);
-  const Case cases[] = {
-      {"encrypt empty", std::string(), key, true, false},
-      {"encrypt missing", std::nullopt, key, true, false},
-      {"encrypt short key", std::string("hello"), "short", true, true},
-      {"decrypt empty", std::string(), key, false, false},
-      {"decrypt missing", std::nullopt, key, false, false},
-      {"decrypt not Base64", std::string("***"), key, false, true},
-      {"decrypt partial block", std::string("AAAA"), key, false, true},
-      {"decrypt long key", valid, key + "x", false, true},
-  };
-  for (const Case& c : cases) {
-    testing::internal::CaptureStdout();
-    const auto result = c.encrypt ? Common::AesEncrypt(c.text, c.key) : Common::AesDecrypt(c.text, c.key);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(result.has_value()) << c.name;
-    EXPECT_EQ(!out.empty(), c.printsMessage) << c.name << ": " << out;
-  }
-}
-
-TEST_F(CommonBodyCipher, DropsEveryTrailingZeroAndRepairsBadUtf8) {
-  // A body that itself ends in zero bytes loses them: zero padding cannot tell them apart.
-  EXPECT_EQ(Common::AesDecrypt(Common::AesEncrypt(std::string("ab\0\0", 4), key), key), "ab");
-  EXPECT_EQ(Common::AesDecrypt(Common::AesEncrypt(std::string("a\xFF"
-                                                              "b"),
-                                                  key),
-                               key),
-            "a\xEF\xBF\xBD"
-            "b");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "assets/Common.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
-#include "boot/MySecurity.h"
+#include "crypto/MySecurity.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/core/Application.h"

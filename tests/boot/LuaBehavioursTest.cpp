@@ -13,7 +13,7 @@
 #include "boot/LuaBehaviours_lua.h"
 #include "boot/MainLuaBehaviour.h"
 #include "boot/MyLuaBehaviour.h"
-#include "boot/MySecurity.h"
+#include "crypto/MySecurity.h"
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"

@@ -63,12 +63,11 @@ TEST_F(CommonBindingTest, HashPairsArgumentsAndRejectsOddCountsAndRepeatedKeys) 
   }
 }
 
-TEST_F(CommonBindingTest, ScriptCipherRoundTripsAndBadTextIsALuaError) {
-  EXPECT_EQ(Text("Host.MyUtils.MySecurity.AesDecrypt(Host.MyUtils.MySecurity.AesEncrypt('print(1)\\0',"
-                 " '0123456789abcdef'), '0123456789abcdef')"),
-            std::string("print(1)\0", 9));
-  EXPECT_THROW(vm.DoString("Host.MyUtils.MySecurity.AesDecrypt('not base64!', '0123456789abcdef')"),
-               lua::Error);
+TEST_F(CommonBindingTest, ScriptsFindTheBodyCipherInCommonAndTheScriptCipherBesideIt) {
+  EXPECT_EQ(Text("Host.MyUtils.Common.AesEncrypt('hello', '0123456789abcdef')"), "zeROJ1tBZSD77+YTfY6QRw==");
+  EXPECT_EQ(Text("Host.MyUtils.Common.AesDecrypt('zeROJ1tBZSD77+YTfY6QRw==', '0123456789abcdef')"), "hello");
+  EXPECT_EQ(Text("tostring(Host.MyUtils.Common.AesDecrypt('', '0123456789abcdef'))"), "nil");
+  EXPECT_EQ(Text("type(Host.MyUtils.MySecurity.AesDecrypt)"), "function");
 }
 
 TEST_F(CommonBindingTest, PatchRecordsAreReadableAndWritable) {

@@ -10,7 +10,7 @@
 #include "assets/Common.h"
 #include "assets/Patch.h"
 #include "assets/update/PatchIntegrity.h"
-#include "boot/MySecurity.h"
+#include "crypto/MySecurity.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/BundleTestSupport.h"

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assets/Common.h"
-#include "boot/MySecurity.h"
+#include "crypto/MySecurity.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/core/Settings.h"

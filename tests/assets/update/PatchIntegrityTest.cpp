@@ -86,6 +86,10 @@ TEST(PatchSignature, VerifiesTheExactBytesWithTheMatchingKeyOnly) {
   EXPECT_FALSE(PatchSignature::Verify(list, sig, other.publicKey));
   EXPECT_FALSE(PatchSignature::Verify(list, "", keys.publicKey));
   EXPECT_FALSE(PatchSignature::Verify(list, "not base64!", keys.publicKey));
+  // Only a whole signature, with nothing but a line end after it, is read.
+  EXPECT_FALSE(PatchSignature::Verify(list, sig.substr(0, 40) + "\n" + sig.substr(40), keys.publicKey));
+  EXPECT_FALSE(PatchSignature::Verify(list, sig.substr(4), keys.publicKey));
+  EXPECT_FALSE(PatchSignature::Verify(list, sig, keys.publicKey + keys.publicKey));
   EXPECT_FALSE(PatchSignature::Verify(list, sig, "short"));
   EXPECT_THROW(PatchSignature::Sign(list, "bad key"), std::runtime_error);
 }

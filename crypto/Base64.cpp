@@ -1,12 +1,12 @@
 // Base64 codec: written out rather than taken from the cipher library, whose block decoder neither
 // rejects bad padding nor reports the true length of the decoded bytes.
-#include "boot/detail/Base64.h"
+#include "crypto/Base64.h"
 
 #include <array>
 #include <optional>
 #include <stdexcept>
 
-namespace MyUtils::detail {
+namespace MyUtils {
 
 namespace {
 
@@ -29,7 +29,9 @@ bool IsSpace(char c) {
 
 }  // namespace
 
-std::string Base64Encode(const uint8_t* bytes, size_t size) {
+std::string Base64::Encode(std::span<const uint8_t> data) {
+  const uint8_t* bytes = data.data();
+  const size_t size = data.size();
   std::string out;
   out.reserve((size + 2) / 3 * 4);
   size_t i = 0;
@@ -55,6 +57,8 @@ std::string Base64Encode(const uint8_t* bytes, size_t size) {
   return out;
 }
 
+namespace {
+
 [[noreturn]] void ThrowBadCharacter(std::string_view text) {
   size_t at = 0;
   while (at < text.size() && (DECODE[static_cast<uint8_t>(text[at])] >= 0 || text[at] == '='))
@@ -65,8 +69,6 @@ std::string Base64Encode(const uint8_t* bytes, size_t size) {
   throw std::runtime_error("invalid Base64 text: character " + std::to_string(at) +
                            " is not in the Base64 alphabet (A-Z, a-z, 0-9, '+', '/', '=' at the end)");
 }
-
-namespace {
 
 // Decodes text without white space. None at the first character outside the alphabet (white space
 // included); throws for a length or padding that no encoder produces.
@@ -108,7 +110,11 @@ std::optional<std::vector<uint8_t>> DecodeCompact(std::string_view s) {
 
 }  // namespace
 
-std::vector<uint8_t> Base64Decode(std::string_view text) {
+std::string Base64::Encode(std::string_view bytes) {
+  return Encode(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::vector<uint8_t> Base64::Decode(std::string_view text) {
   // Texts rarely hold white space (a trailing newline at most): decode in place first, and strip it
   // only when the fast pass meets a character it cannot take.
   if (text.size() % 4 == 0) {
@@ -123,4 +129,4 @@ std::vector<uint8_t> Base64Decode(std::string_view text) {
   ThrowBadCharacter(compact);
 }
 
-}  // namespace MyUtils::detail
+}  // namespace MyUtils

@@ -1,5 +1,5 @@
 // The script cipher: round trips, a known answer, and every way a script text can be unreadable.
-#include "boot/MySecurity.h"
+#include "crypto/MySecurity.h"
 
 #include <gtest/gtest.h>
 

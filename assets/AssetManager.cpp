@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "assets/Common.h"
-#include "assets/update/PatchIntegrity.h"
+#include "assets/PatchIntegrity.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/bundle/Texture2D.h"

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "assets/AssetManager.h"
-#include "assets/update/PatchIntegrity.h"
+#include "assets/PatchIntegrity.h"
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"

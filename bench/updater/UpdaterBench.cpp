@@ -16,7 +16,7 @@
 
 #include "assets/AssetManager.h"
 #include "assets/Patch.h"
-#include "assets/update/PatchIntegrity.h"
+#include "assets/PatchIntegrity.h"
 #include "assets/update/Updater.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"

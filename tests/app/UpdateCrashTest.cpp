@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "assets/Patch.h"
-#include "assets/update/PatchIntegrity.h"
+#include "assets/PatchIntegrity.h"
 #include "support/HttpTestServer.h"
 
 namespace {

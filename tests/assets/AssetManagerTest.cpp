@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "assets/Common.h"
-#include "assets/update/PatchIntegrity.h"
+#include "assets/PatchIntegrity.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/bundle/TextAsset.h"

@@ -9,7 +9,7 @@
 
 #include "assets/Common.h"
 #include "assets/Patch.h"
-#include "assets/update/PatchIntegrity.h"
+#include "assets/PatchIntegrity.h"
 #include "crypto/MySecurity.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "assets/update/PatchIntegrity.h"
+#include "assets/PatchIntegrity.h"
 #include "tools/shellpack/EntryName.h"
 
 namespace fs = std::filesystem;

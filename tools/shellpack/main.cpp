@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
-#include "assets/update/PatchIntegrity.h"
+#include "assets/PatchIntegrity.h"
 #include "engine/core/MainThread.h"
 #include "tools/shellpack/Content.h"
 #include "tools/shellpack/Inspect.h"

@@ -12,7 +12,7 @@
 
 #include "../../engine/core/EngineFixture.h"
 #include "assets/AssetManager.h"
-#include "assets/update/PatchIntegrity.h"
+#include "assets/PatchIntegrity.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "assets/update/PatchIntegrity.h"
+#include "assets/PatchIntegrity.h"
 
 #include <gtest/gtest.h>
 

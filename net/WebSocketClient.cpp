@@ -25,6 +25,7 @@
 
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
+#include "engine/web/HeaderField.h"
 #include "net/detail/NetIo.h"
 #include "net/detail/WebSocketAddress.h"
 
@@ -441,6 +442,14 @@ std::shared_ptr<WebSocketClient> WebSocketClient::Connect(const std::string& url
     return client;
   }
   client->address_ = address->display;
+  // A handshake value taken from a server's answer must not be able to add headers of its own.
+  for (const auto& [name, value] : headers) {
+    if (auto refused = engine::HeaderField::Problem(name, value)) {
+      inbox->Push(inbox, Inbox::Kind::Error,
+                  "WebSocket " + client->address_ + ": " + *refused + "; nothing was sent");
+      return client;
+    }
+  }
   if (address->secure) {
     auto tls = detail::NetIo::NewTlsContext();
     asio::ssl::context& tlsRef = *tls;

@@ -32,6 +32,8 @@ class WebSocketClient {
   static constexpr size_t RECEIVE_BUFFER_SIZE = 1024;
 
   // Starts connecting to `url` with `headers` added to the opening handshake. Main thread only.
+  // A bad address, or a header that is not a valid field (a value holding a line break, say),
+  // ends the connection with its one error before anything goes onto the network.
   static std::shared_ptr<WebSocketClient> Connect(const std::string& url, Headers headers, Events events);
   ~WebSocketClient();
   WebSocketClient(const WebSocketClient&) = delete;

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
+#include "engine/web/HeaderField.h"
 
 namespace engine {
 
@@ -145,6 +147,10 @@ WebRequest::~WebRequest() {
 }
 
 void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+  // Values often come from a server's answer (a token): refused here, before anything is kept.
+  if (auto problem = HeaderField::Problem(name, value)) {
+    throw std::invalid_argument("WebRequest.SetRequestHeader: " + *problem);
+  }
   if (sent_) {
     Debug::LogWarningf(
         "WebRequest: header \"{}\" set after the request was sent; set headers before SendWebRequest", name);

@@ -28,7 +28,9 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
 
-  // Adds or replaces a request header; only before SendWebRequest.
+  // Adds or replaces a request header; only before SendWebRequest. A name that is not a token, or
+  // a value holding a line break or another control character, throws std::invalid_argument
+  // naming the header (never the value) and changes nothing.
   void SetRequestHeader(const std::string& name, const std::string& value);
   // Seconds the whole transfer may take before it fails; 0 (the default) waits for ever.
   void SetTimeout(int seconds);

@@ -235,6 +235,29 @@ TEST_F(NetWebSocketTest, FailuresToOpenGiveOneErrorNamingTheAddressOnly) {
   EXPECT_EQ(server.handshakesRefused(), 1);
 }
 
+TEST_F(NetWebSocketTest, AHandshakeValueThatWouldAddHeadersIsRefusedBeforeConnecting) {
+  const std::string injected[] = {"from-server\r\nX-Evil: 1", "from-server\nX-Evil: 1", "from-server\r",
+                                  std::string("from-server\0", 12)};
+  testing::internal::CaptureStdout();
+  for (const char* name : {"AppId", "ServerId", "Token"}) {
+    for (const auto& value : injected) {
+      auto data = IDENTITY;
+      data[name] = value;
+      Recorder r;
+      net.NewWebSocket(server.Url("/"), data, r.Callback());
+      ASSERT_TRUE(PollUntil([&] { return r.Errors() > 0; })) << name;
+      Settle();
+      ASSERT_EQ(r.calls.size(), 1u) << name;
+      std::string message = r.calls[0].data.value_or("");
+      EXPECT_NE(message.find(std::string("\"") + name + "\""), std::string::npos) << message;
+      EXPECT_EQ(message.find("from-server"), std::string::npos) << message;
+    }
+  }
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed.find("from-server"), std::string::npos);
+  EXPECT_EQ(server.connectionsAccepted(), 0);
+}
+
 TEST_F(NetWebSocketTest, SendWithoutAnOpenConnectionIsOnlyLogged) {
   std::vector<std::string> logged;
   auto previous = engine::Debug::SetLogCallback(

@@ -59,6 +59,51 @@ TEST_F(WebRequestTest, PostSendsBodyAndHeadersAndBuffersTheResponse) {
   EXPECT_EQ(seen.Header("expect"), "");
 }
 
+TEST_F(WebRequestTest, HeadersThatWouldEndTheirLineEarlyAreRefusedNamingOnlyTheHeader) {
+  struct Case {
+    std::string name, value;
+    std::string named;  // what the refusal must name
+  };
+  const Case cases[] = {
+      {"X-Token", "abc\r\nX-Evil: 1", "\"X-Token\""},
+      {"X-Token", "abc\nX-Evil: 1", "\"X-Token\""},
+      {"X-Token", "abc\rX-Evil: 1", "\"X-Token\""},
+      {"X-Token", std::string("abc\0def", 7), "\"X-Token\""},
+      {"X-Token", "abc\x7f", "\"X-Token\""},
+      {"X-Evil: 1\r\nX-Token", "abc", "\"X-Evil: 1\\r\\nX-Token\""},
+      {"X Token", "abc", "\"X Token\""},
+      {"X-Token:", "abc", "\"X-Token:\""},
+      {"", "abc", "\"\""},
+  };
+  for (const auto& c : cases) {
+    auto request = WebRequest::Get(server.Url("/echo"));
+    try {
+      request->SetRequestHeader(c.name, c.value);
+      ADD_FAILURE() << "accepted " << c.named;
+    } catch (const std::invalid_argument& e) {
+      std::string message = e.what();
+      EXPECT_NE(message.find(c.named), std::string::npos) << message;
+      EXPECT_EQ(message.find("abc"), std::string::npos) << "the value stays out: " << message;
+    }
+    // The request is still usable, without the refused header.
+    Run(request);
+    EXPECT_EQ(request->result(), WebRequest::Result::Success) << c.named;
+  }
+  for (const auto& seen : server.Exchanges()) {
+    EXPECT_EQ(seen.Header("x-evil"), "");
+    EXPECT_EQ(seen.Header("x-token"), "");
+  }
+}
+
+TEST_F(WebRequestTest, HeaderValuesMayHoldTabsSpacesAndUtf8) {
+  auto request = WebRequest::Post(server.Url("/echo"), "x", "text/plain; charset=utf-8");
+  request->SetRequestHeader("X-Name", "a\tb c \xe4\xb8\xad");
+  Run(request);
+  auto seen = server.Exchanges().back();
+  EXPECT_EQ(seen.Header("x-name"), "a\tb c \xe4\xb8\xad");
+  EXPECT_EQ(seen.Header("content-type"), "text/plain; charset=utf-8");
+}
+
 TEST_F(WebRequestTest, GetReceivesALargeBodyWithProgressUpToOne) {
   auto request = WebRequest::Get(server.Url("/bytes/3000000"));
   EXPECT_FLOAT_EQ(request->downloadProgress(), 0.0f);

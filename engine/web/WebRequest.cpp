@@ -89,9 +89,8 @@ class WebRequestScheduler {
       } catch (const std::exception& e) {
         // One failing completion callback must not keep the other requests from completing.
         // The query is left out: it may carry credentials.
-        const std::string& url = request->url();
-        Debug::LogException(
-            fmt::format("web request {}: completion failed: {}", url.substr(0, url.find('?')), e.what()));
+        Debug::LogException(fmt::format("web request {}: completion failed: {}",
+                                        WebRequest::DisplayUrl(request->url()), e.what()));
       }
     }
   }
@@ -170,6 +169,20 @@ void WebRequest::SetTimeout(int seconds) {
   timeoutSeconds_ = std::max(0, seconds);
 }
 
+namespace {
+
+// A time-out setting in seconds, fractions allowed; a negative or unreadable value gives the default.
+double SecondsSetting(const char* key, double fallback) {
+  double seconds = Settings::GetDouble(key, fallback);
+  return seconds >= 0 ? seconds : fallback;
+}
+
+long Milliseconds(double seconds) {
+  return static_cast<long>(seconds * 1000 + 0.5);
+}
+
+}  // namespace
+
 std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   SHELL_ASSERT_MAIN_THREAD();
   auto self = shared_from_this();
@@ -191,10 +204,14 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   std::string caFile = Settings::Get("web.caFile");
   if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT,
-                   static_cast<long>(Settings::GetInt("web.connectTimeoutSeconds", 30)));
-  int timeout = timeoutSeconds_ > 0 ? timeoutSeconds_ : Settings::GetInt("web.timeoutSeconds", 0);
-  if (timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+  // 0 would leave curl's own five minutes: like the WebSocket client, take it as the default.
+  connectTimeoutInForce_ = SecondsSetting("web.connectTimeoutSeconds", DEFAULT_CONNECT_TIMEOUT_SECONDS);
+  if (connectTimeoutInForce_ == 0) connectTimeoutInForce_ = DEFAULT_CONNECT_TIMEOUT_SECONDS;
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(connectTimeoutInForce_));
+  timeoutInForce_ =
+      timeoutSeconds_ ? *timeoutSeconds_ : SecondsSetting("web.timeoutSeconds", DEFAULT_TIMEOUT_SECONDS);
+  if (timeoutInForce_ > 0)
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, Milliseconds(timeoutInForce_)));
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -269,7 +286,20 @@ void WebRequest::Abort() {
 void WebRequest::Finish(int code) {
   CURL* easy = static_cast<CURL*>(easy_);
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode_);
-  if (code != CURLE_OK) {
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    result_ = Result::ConnectionError;
+    // Nothing of the request went out: the connection was never made, and whichever limit is
+    // shorter ended it.
+    long requestBytes = 0;
+    curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+    bool connecting = requestBytes == 0;
+    bool whole = timeoutInForce_ > 0 && (!connecting || timeoutInForce_ <= connectTimeoutInForce_);
+    std::string setting = !whole            ? " (setting \"web.connectTimeoutSeconds\")"
+                          : timeoutSeconds_ ? ""
+                                            : " (setting \"web.timeoutSeconds\")";
+    error_ = fmt::format("{}: timed out {}after {} s{}", DisplayUrl(url_), connecting ? "connecting " : "",
+                         whole ? timeoutInForce_ : connectTimeoutInForce_, setting);
+  } else if (code != CURLE_OK) {
     result_ = Result::ConnectionError;
     error_ =
         errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(static_cast<CURLcode>(code));
@@ -312,6 +342,16 @@ void WebRequest::WaitForActivity(int maxMilliseconds) {
 
 int WebRequest::InFlight() {
   return WebRequestScheduler::Get().InFlight();
+}
+
+std::string WebRequest::DisplayUrl(const std::string& url) {
+  std::string shown = url.substr(0, url.find_first_of("?#"));
+  size_t authority = shown.find("://");
+  authority = authority == std::string::npos ? 0 : authority + 3;
+  size_t authorityEnd = std::min(shown.find('/', authority), shown.size());
+  size_t at = shown.rfind('@', authorityEnd);
+  if (at != std::string::npos && at >= authority) shown.erase(authority, at + 1 - authority);
+  return shown;
 }
 
 }  // namespace engine

@@ -217,6 +217,28 @@ TEST_F(WebRequestTest, AStalledServerEndsInATimeoutOrAnAbort) {
   EXPECT_EQ(aborted->error(), "Request aborted");
 }
 
+TEST_F(WebRequestTest, ARequestThatIsNeverAnsweredTimesOutNamingTheAddressWithoutCredentials) {
+  // The time-out from the settings (the default is a minute; shortened here) and from SetTimeout.
+  engine::Settings::Set("web.timeoutSeconds", "0.2");
+  const std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/stall";
+  const std::string url =
+      "http://user:pass-secret@127.0.0.1:" + std::to_string(server.port()) + "/stall?token=query-secret";
+  auto fromSettings = WebRequest::Get(url);
+  auto fromCall = WebRequest::Post(url, "{}");
+  fromCall->SetTimeout(1);
+  for (const auto& request : {fromSettings, fromCall}) {
+    Run(request);
+    EXPECT_EQ(request->result(), WebRequest::Result::ConnectionError);
+    const std::string& error = request->error();
+    EXPECT_NE(error.find("timed out"), std::string::npos) << error;
+    EXPECT_NE(error.find(address), std::string::npos) << error;
+    for (const char* secret : {"pass-secret", "query-secret", "user"})
+      EXPECT_EQ(error.find(secret), std::string::npos) << error;
+  }
+  EXPECT_NE(fromSettings->error().find("0.2 s"), std::string::npos) << fromSettings->error();
+  EXPECT_NE(fromCall->error().find("1 s"), std::string::npos) << fromCall->error();
+}
+
 TEST_F(WebRequestTest, CompletionCanStartTheNextRequest) {
   std::vector<std::string> bodies;
   std::function<void(int)> chain = [&](int i) {

@@ -15,6 +15,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
 #include "engine/web/HeaderField.h"
+#include "engine/web/WebSettings.h"
 
 namespace engine {
 
@@ -171,12 +172,6 @@ void WebRequest::SetTimeout(int seconds) {
 
 namespace {
 
-// A time-out setting in seconds, fractions allowed; a negative or unreadable value gives the default.
-double SecondsSetting(const char* key, double fallback) {
-  double seconds = Settings::GetDouble(key, fallback);
-  return seconds >= 0 ? seconds : fallback;
-}
-
 long Milliseconds(double seconds) {
   return static_cast<long>(seconds * 1000 + 0.5);
 }
@@ -204,12 +199,9 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   std::string caFile = Settings::Get("web.caFile");
   if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
-  // 0 would leave curl's own five minutes: like the WebSocket client, take it as the default.
-  connectTimeoutInForce_ = SecondsSetting("web.connectTimeoutSeconds", DEFAULT_CONNECT_TIMEOUT_SECONDS);
-  if (connectTimeoutInForce_ == 0) connectTimeoutInForce_ = DEFAULT_CONNECT_TIMEOUT_SECONDS;
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(connectTimeoutInForce_));
-  timeoutInForce_ =
-      timeoutSeconds_ ? *timeoutSeconds_ : SecondsSetting("web.timeoutSeconds", DEFAULT_TIMEOUT_SECONDS);
+  connectTimeoutInForce_ = WebSettings::ConnectTimeoutSeconds();
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, Milliseconds(connectTimeoutInForce_)));
+  timeoutInForce_ = timeoutSeconds_ ? *timeoutSeconds_ : WebSettings::TimeoutSeconds();
   if (timeoutInForce_ > 0)
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, Milliseconds(timeoutInForce_)));
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");

@@ -34,7 +34,7 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // naming the header (never the value) and changes nothing.
   void SetRequestHeader(const std::string& name, const std::string& value);
   // Seconds the whole request may take before it fails as timed out; 0 waits for ever. Without a
-  // call the setting "web.timeoutSeconds" decides (DEFAULT_TIMEOUT_SECONDS when it is not set).
+  // call the setting "web.timeoutSeconds" decides (see WebSettings.h: a minute when it is not set).
   void SetTimeout(int seconds);
 
   // Starts the transfer and returns this request (to wait for). A request is sent at most once;
@@ -66,10 +66,6 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // `url` as messages show it: without user information, query or fragment (they may carry
   // credentials).
   static std::string DisplayUrl(const std::string& url);
-
-  // A request is never left waiting for ever on a server that accepts and does not answer.
-  static constexpr double DEFAULT_TIMEOUT_SECONDS = 60;
-  static constexpr double DEFAULT_CONNECT_TIMEOUT_SECONDS = 30;
 
  private:
   WebRequest(std::string method, std::string url);

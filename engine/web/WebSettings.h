@@ -15,8 +15,8 @@ class WebSettings {
   // WebSocket its opening handshake). 0, a negative or an unreadable value gives the default:
   // there is always a limit.
   static double ConnectTimeoutSeconds();
-  // "web.timeoutSeconds": a whole web request, from sending to the last byte of the answer; 0
-  // waits for ever. A negative or unreadable value gives the default.
+  // "web.timeoutSeconds": a whole web request, from its start (connecting included) to the last
+  // byte of the answer; 0 waits for ever. A negative or unreadable value gives the default.
   static double TimeoutSeconds();
 };
 

@@ -23,8 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
+#include "engine/web/HeaderField.h"
+#include "engine/web/WebSettings.h"
 #include "net/detail/NetIo.h"
 #include "net/detail/WebSocketAddress.h"
 
@@ -167,14 +170,30 @@ class WebSocketSession {
 
 namespace {
 
+// Read from the settings on the main thread when a connection starts; the I/O thread never reads
+// settings.
+struct Limits {
+  double connectTimeoutSeconds = engine::WebSettings::DEFAULT_CONNECT_TIMEOUT_SECONDS;
+  size_t maxMessageBytes = WebSocketClient::DEFAULT_MAX_MESSAGE_BYTES;  // 0: no limit
+};
+
+// Text from the peer (a close reason, a status reason) for one line of a message.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text.substr(0, 123))
+    out += c < 0x20 || c == 0x7f || c == '"' ? '?' : static_cast<char>(c);
+  return out;
+}
+
 template <typename Next>
 class SessionImpl : public detail::WebSocketSession, public std::enable_shared_from_this<SessionImpl<Next>> {
  public:
   template <typename... NextArgs>
-  SessionImpl(detail::WebSocketAddress address, WebSocketClient::Headers headers,
+  SessionImpl(detail::WebSocketAddress address, WebSocketClient::Headers headers, Limits limits,
               std::shared_ptr<Inbox> inbox, std::shared_ptr<asio::ssl::context> tls, NextArgs&&... nextArgs)
       : address_(std::move(address)),
         headers_(std::move(headers)),
+        limits_(limits),
         inbox_(std::move(inbox)),
         resolver_(detail::NetIo::Context()),
         connectTimer_(detail::NetIo::Context()),
@@ -219,6 +238,17 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
 
   void Resolve() {
     if (disposed_) return End("the connection was replaced before it opened");
+    // One time-out for the whole opening: resolving, connecting, TLS and the upgrade. A server that
+    // accepts and never answers the upgrade ends here too.
+    connectTimer_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(limits_.connectTimeoutSeconds)));
+    connectTimer_.async_wait([self = this->shared_from_this()](boost::system::error_code ec) {
+      if (ec || self->open_ || self->ended_) return;
+      self->timedOut_ = true;
+      self->resolver_.cancel();
+      boost::system::error_code ignored;
+      beast::get_lowest_layer(self->ws_).close(ignored);
+    });
     resolver_.async_resolve(
         address_.host, address_.port,
         [self = this->shared_from_this()](boost::system::error_code ec, tcp::resolver::results_type results) {
@@ -229,15 +259,6 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
 
   void ConnectTcp(const tcp::resolver::results_type& results) {
     if (disposed_) return End("the connection was replaced before it opened");
-    // Connecting and the TLS handshake share one time-out; the WebSocket layer keeps its own.
-    connectTimer_.expires_after(
-        std::chrono::seconds(engine::Settings::GetInt("web.connectTimeoutSeconds", 30)));
-    connectTimer_.async_wait([self = this->shared_from_this()](boost::system::error_code ec) {
-      if (ec || self->upgrading_ || self->ended_) return;
-      self->timedOut_ = true;
-      boost::system::error_code ignored;
-      beast::get_lowest_layer(self->ws_).close(ignored);
-    });
     asio::async_connect(
         beast::get_lowest_layer(ws_), results,
         [self = this->shared_from_this()](boost::system::error_code ec, const tcp::endpoint&) {
@@ -268,21 +289,36 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
 
   void Upgrade() {
     if (disposed_) return End("the connection was replaced before it opened");
-    upgrading_ = true;
-    connectTimer_.cancel();
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+    // The opening time-out keeps running through the upgrade; the layer's own handshake time-out
+    // (which also bounds a closing handshake) is set to the same, never longer than ours.
+    auto timeouts = websocket::stream_base::timeout::suggested(beast::role_type::client);
+    timeouts.handshake_timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(limits_.connectTimeoutSeconds));
+    ws_.set_option(timeouts);
+    ws_.read_message_max(limits_.maxMessageBytes);
     ws_.set_option(websocket::stream_base::decorator([headers = headers_](websocket::request_type& request) {
       for (const auto& [name, value] : headers)
         request.set(name, value);
     }));
-    ws_.async_handshake(address_.hostHeader, address_.target,
+    ws_.async_handshake(response_, address_.hostHeader, address_.target,
                         [self = this->shared_from_this()](boost::system::error_code ec) {
-                          if (ec) return self->Fail(ec, "the WebSocket handshake was refused");
+                          if (ec == websocket::error::upgrade_declined && !self->timedOut_) {
+                            return self->End("handshake declined: HTTP " + self->StatusOf(self->response_));
+                          }
+                          if (ec) return self->Fail(ec, "the WebSocket handshake failed");
+                          self->connectTimer_.cancel();
+                          self->response_ = {};
                           self->open_ = true;
                           self->ws_.text(true);
                           self->ToMain(Inbox::Kind::Open, {});
                           self->ReceiveNext();
                         });
+  }
+
+  static std::string StatusOf(const websocket::response_type& response) {
+    std::string reason = Printable(std::string_view(response.reason().data(), response.reason().size()));
+    if (reason.empty()) reason = std::string(beast::http::obsolete_reason(response.result()));
+    return std::to_string(response.result_int()) + " " + reason;
   }
 
   // ---- receiving ----
@@ -301,8 +337,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
     ws_.async_read_some(asio::buffer(buffer_.data() + filled_, buffer_.size() - filled_),
                         [self = this->shared_from_this()](boost::system::error_code ec, size_t n) {
                           self->filled_ += n;
-                          if (ec == websocket::error::closed) return self->ClosedByServer();
-                          if (ec) return self->Fail(ec, "the connection failed while receiving");
+                          if (ec) return self->ReceiveFailed(ec);
                           if (self->filled_ < self->buffer_.size() && !self->ws_.is_message_done()) {
                             return self->ReadMore();
                           }
@@ -321,14 +356,27 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
     if (answersQuickly_) detail::NetIo::PollUntil(*handedOverAt_ + QUICK_ANSWER);
   }
 
-  void ClosedByServer() {
-    // What was read of an unfinished message first, then the close frame as an empty piece; the
-    // receive after it fails, which ends the connection.
+  void ReceiveFailed(const boost::system::error_code& ec) {
+    // What was read of an unfinished message reaches the caller however the connection ends:
+    // a piece cut short, before the end.
     if (filled_ > 0) Deliver();
+    if (ec == websocket::error::closed) return ClosedByServer();
+    if (ec == websocket::error::message_too_big) {
+      // The layer has already failed the connection with close code 1009 (message too big).
+      return End("a message exceeded the limit of " + std::to_string(limits_.maxMessageBytes) +
+                 " bytes (setting \"web.maxMessageBytes\"); the connection was closed with code 1009");
+    }
+    Fail(ec, "the connection failed while receiving");
+  }
+
+  void ClosedByServer() {
+    // The close frame arrives as an empty piece; the receive after it fails, which ends the
+    // connection.
     ToMain(Inbox::Kind::Piece, {});
-    auto reason = ws_.reason();
-    End("the server closed the connection (close code " + std::to_string(static_cast<int>(reason.code)) +
-        ")");
+    const auto& close = ws_.reason();
+    std::string reason = Printable(std::string_view(close.reason.data(), close.reason.size()));
+    End("the server closed the connection (close code " + std::to_string(static_cast<int>(close.code)) +
+        (reason.empty() ? std::string() : ", reason \"" + reason + "\"") + ")");
   }
 
   // ---- sending ----
@@ -376,7 +424,11 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   // ---- ending ----
 
   void Fail(const boost::system::error_code& ec, const std::string& what) {
-    if (timedOut_) return End(what + ": timed out");
+    if (timedOut_ || (!open_ && ec == beast::error::timeout)) {
+      return End(fmt::format("{}: timed out after {} s (setting \"web.connectTimeoutSeconds\")", what,
+                             limits_.connectTimeoutSeconds));
+    }
+    if (ec == beast::error::timeout) return End(what + ": timed out");
     if (disposed_ && ec == asio::error::operation_aborted) {
       return End("the connection was closed by a newer connection");
     }
@@ -387,6 +439,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
     if (ended_) return;
     ended_ = true;
     open_ = false;
+    connectTimer_.cancel();
     std::string message = "WebSocket " + address_.display + ": " + reason;
     ToMain(Inbox::Kind::Error, std::move(message));
     ReleaseOnMainThread(inbox_);
@@ -400,11 +453,13 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
 
   detail::WebSocketAddress address_;
   WebSocketClient::Headers headers_;
+  Limits limits_;
   std::shared_ptr<Inbox> inbox_;
   tcp::resolver resolver_;
   asio::steady_timer connectTimer_;
   std::shared_ptr<asio::ssl::context> tls_;  // outlives the stream that refers to it
   websocket::stream<Next> ws_;
+  websocket::response_type response_;  // the answer to the upgrade, for a declined one's status
   // How soon after a piece is handed over an answer counts as quick.
   static constexpr std::chrono::microseconds QUICK_ANSWER{200};
 
@@ -420,8 +475,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   bool open_ = false;
   bool ended_ = false;
   bool disposed_ = false;
-  bool upgrading_ = false;  // past connecting and TLS: the connect time-out no longer applies
-  bool timedOut_ = false;
+  bool timedOut_ = false;  // the opening time-out ended the connection
 };
 
 }  // namespace
@@ -441,14 +495,28 @@ std::shared_ptr<WebSocketClient> WebSocketClient::Connect(const std::string& url
     return client;
   }
   client->address_ = address->display;
+  Limits limits;
+  limits.connectTimeoutSeconds = engine::WebSettings::ConnectTimeoutSeconds();
+  int maxMessageBytes =
+      engine::Settings::GetInt("web.maxMessageBytes", static_cast<int>(DEFAULT_MAX_MESSAGE_BYTES));
+  if (maxMessageBytes >= 0) limits.maxMessageBytes = static_cast<size_t>(maxMessageBytes);
+  // A handshake value taken from a server's answer must not be able to add headers of its own.
+  for (const auto& [name, value] : headers) {
+    if (auto refused = engine::HeaderField::Problem(name, value)) {
+      inbox->Push(inbox, Inbox::Kind::Error,
+                  "WebSocket " + client->address_ + ": " + *refused + "; nothing was sent");
+      return client;
+    }
+  }
   if (address->secure) {
     auto tls = detail::NetIo::NewTlsContext();
     asio::ssl::context& tlsRef = *tls;
     client->session_ = std::make_shared<SessionImpl<asio::ssl::stream<tcp::socket>>>(
-        *address, std::move(headers), std::move(inbox), std::move(tls), detail::NetIo::Context(), tlsRef);
+        *address, std::move(headers), limits, std::move(inbox), std::move(tls), detail::NetIo::Context(),
+        tlsRef);
   } else {
     client->session_ = std::make_shared<SessionImpl<tcp::socket>>(
-        *address, std::move(headers), std::move(inbox), nullptr, detail::NetIo::Context());
+        *address, std::move(headers), limits, std::move(inbox), nullptr, detail::NetIo::Context());
   }
   client->session_->Start();
   return client;

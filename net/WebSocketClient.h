@@ -3,7 +3,8 @@
 // through the main-thread queue, in the order it happened. A connection opens once, delivers what
 // it receives as pieces of at most 1024 bytes (a message is cut at every 1024 bytes; a close frame
 // from the server is one empty piece), and ends with exactly one error, after which nothing more
-// arrives.
+// arrives. What arrived of a message that never finished is delivered before that error, however
+// the connection ended.
 #pragma once
 
 #include <functional>
@@ -30,8 +31,15 @@ class WebSocketClient {
 
   // Receive pieces are at most this long.
   static constexpr size_t RECEIVE_BUFFER_SIZE = 1024;
+  // The longest message a connection takes when the setting "web.maxMessageBytes" is not set (0
+  // there: no limit). A longer one ends the connection with close code 1009 and an error saying so.
+  // The game's messages are far shorter; a script that joins the pieces of a message holds all of
+  // it, and this bounds what a broken or hostile server can make it hold.
+  static constexpr size_t DEFAULT_MAX_MESSAGE_BYTES = 16u << 20;
 
   // Starts connecting to `url` with `headers` added to the opening handshake. Main thread only.
+  // A bad address, or a header that is not a valid field (a value holding a line break, say),
+  // ends the connection with its one error before anything goes onto the network.
   static std::shared_ptr<WebSocketClient> Connect(const std::string& url, Headers headers, Events events);
   ~WebSocketClient();
   WebSocketClient(const WebSocketClient&) = delete;

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
+#include "engine/web/HeaderField.h"
+#include "engine/web/WebSettings.h"
 
 namespace engine {
 
@@ -87,9 +90,8 @@ class WebRequestScheduler {
       } catch (const std::exception& e) {
         // One failing completion callback must not keep the other requests from completing.
         // The query is left out: it may carry credentials.
-        const std::string& url = request->url();
-        Debug::LogException(
-            fmt::format("web request {}: completion failed: {}", url.substr(0, url.find('?')), e.what()));
+        Debug::LogException(fmt::format("web request {}: completion failed: {}",
+                                        WebRequest::DisplayUrl(request->url()), e.what()));
       }
     }
   }
@@ -145,6 +147,10 @@ WebRequest::~WebRequest() {
 }
 
 void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+  // Values often come from a server's answer (a token): refused here, before anything is kept.
+  if (auto problem = HeaderField::Problem(name, value)) {
+    throw std::invalid_argument("WebRequest.SetRequestHeader: " + *problem);
+  }
   if (sent_) {
     Debug::LogWarningf(
         "WebRequest: header \"{}\" set after the request was sent; set headers before SendWebRequest", name);
@@ -163,6 +169,14 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
 void WebRequest::SetTimeout(int seconds) {
   timeoutSeconds_ = std::max(0, seconds);
 }
+
+namespace {
+
+long Milliseconds(double seconds) {
+  return static_cast<long>(seconds * 1000 + 0.5);
+}
+
+}  // namespace
 
 std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   SHELL_ASSERT_MAIN_THREAD();
@@ -185,10 +199,11 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   std::string caFile = Settings::Get("web.caFile");
   if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT,
-                   static_cast<long>(Settings::GetInt("web.connectTimeoutSeconds", 30)));
-  int timeout = timeoutSeconds_ > 0 ? timeoutSeconds_ : Settings::GetInt("web.timeoutSeconds", 0);
-  if (timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+  connectTimeoutInForce_ = WebSettings::ConnectTimeoutSeconds();
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(1L, Milliseconds(connectTimeoutInForce_)));
+  timeoutInForce_ = timeoutSeconds_ ? *timeoutSeconds_ : WebSettings::TimeoutSeconds();
+  if (timeoutInForce_ > 0)
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, Milliseconds(timeoutInForce_)));
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -263,7 +278,20 @@ void WebRequest::Abort() {
 void WebRequest::Finish(int code) {
   CURL* easy = static_cast<CURL*>(easy_);
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode_);
-  if (code != CURLE_OK) {
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    result_ = Result::ConnectionError;
+    // Nothing of the request went out: the connection was never made, and whichever limit is
+    // shorter ended it.
+    long requestBytes = 0;
+    curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytes);
+    bool connecting = requestBytes == 0;
+    bool whole = timeoutInForce_ > 0 && (!connecting || timeoutInForce_ <= connectTimeoutInForce_);
+    std::string setting = !whole            ? " (setting \"web.connectTimeoutSeconds\")"
+                          : timeoutSeconds_ ? ""
+                                            : " (setting \"web.timeoutSeconds\")";
+    error_ = fmt::format("{}: timed out {}after {} s{}", DisplayUrl(url_), connecting ? "connecting " : "",
+                         whole ? timeoutInForce_ : connectTimeoutInForce_, setting);
+  } else if (code != CURLE_OK) {
     result_ = Result::ConnectionError;
     error_ =
         errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(static_cast<CURLcode>(code));
@@ -306,6 +334,16 @@ void WebRequest::WaitForActivity(int maxMilliseconds) {
 
 int WebRequest::InFlight() {
   return WebRequestScheduler::Get().InFlight();
+}
+
+std::string WebRequest::DisplayUrl(const std::string& url) {
+  std::string shown = url.substr(0, url.find_first_of("?#"));
+  size_t authority = shown.find("://");
+  authority = authority == std::string::npos ? 0 : authority + 3;
+  size_t authorityEnd = std::min(shown.find('/', authority), shown.size());
+  size_t at = shown.rfind('@', authorityEnd);
+  if (at != std::string::npos && at >= authority) shown.erase(authority, at + 1 - authority);
+  return shown;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/AsyncOperation.h"
@@ -28,9 +29,12 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   WebRequest(const WebRequest&) = delete;
   WebRequest& operator=(const WebRequest&) = delete;
 
-  // Adds or replaces a request header; only before SendWebRequest.
+  // Adds or replaces a request header; only before SendWebRequest. A name that is not a token, or
+  // a value holding a line break or another control character, throws std::invalid_argument
+  // naming the header (never the value) and changes nothing.
   void SetRequestHeader(const std::string& name, const std::string& value);
-  // Seconds the whole transfer may take before it fails; 0 (the default) waits for ever.
+  // Seconds the whole request may take before it fails as timed out; 0 waits for ever. Without a
+  // call the setting "web.timeoutSeconds" decides (see WebSettings.h: a minute when it is not set).
   void SetTimeout(int seconds);
 
   // Starts the transfer and returns this request (to wait for). A request is sent at most once;
@@ -44,7 +48,8 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   Result result() const { return result_; }
   // The HTTP status, 0 until a response arrives (and for failures without a response).
   long responseCode() const { return responseCode_; }
-  // Empty on success; the network failure, or "HTTP/1.1 404 Not Found" for a status of 400 and above.
+  // Empty on success; the network failure (a time-out names the address as DisplayUrl shows it),
+  // or "HTTP/1.1 404 Not Found" for a status of 400 and above.
   const std::string& error() const { return error_; }
   // The response body received so far (all of it once done).
   const std::string& text() const { return body_; }
@@ -58,6 +63,9 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   static void WaitForActivity(int maxMilliseconds);
   // Number of transfers in flight (for diagnostics and tests).
   static int InFlight();
+  // `url` as messages show it: without user information, query or fragment (they may carry
+  // credentials).
+  static std::string DisplayUrl(const std::string& url);
 
  private:
   WebRequest(std::string method, std::string url);
@@ -67,7 +75,9 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::string url_;
   std::string requestBody_;
   std::map<std::string, std::string> requestHeaders_;
-  int timeoutSeconds_ = 0;
+  std::optional<int> timeoutSeconds_;  // from SetTimeout; otherwise the setting
+  double timeoutInForce_ = 0;          // seconds, 0 for none: for the time-out's message
+  double connectTimeoutInForce_ = 0;
   bool sent_ = false;
 
   void* easy_ = nullptr;        // CURL*, owned while the transfer is in flight

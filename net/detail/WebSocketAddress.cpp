@@ -8,6 +8,11 @@ namespace net::detail {
 
 std::optional<WebSocketAddress> WebSocketAddress::Parse(const std::string& url, std::string& problem) {
   WebSocketAddress a;
+  // The host and path go into the handshake's request line and Host header as they are.
+  if (std::any_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; })) {
+    problem = "the address holds a space, a line break or another control character";
+    return std::nullopt;
+  }
   std::string lower = url;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -74,7 +79,20 @@ std::string WebSocketAddress::DisplayOf(const std::string& url) {
   if (auto scheme = shown.find("://"); scheme != std::string::npos) {
     if (auto at = shown.find('@', scheme); at != std::string::npos) shown.erase(scheme + 3, at - scheme - 2);
   }
-  return "\"" + shown + "\"";
+  // Shown in one line of the log, whatever it holds.
+  std::string quoted = "\"";
+  for (unsigned char c : shown) {
+    if (c == '\r') {
+      quoted += "\\r";
+    } else if (c == '\n') {
+      quoted += "\\n";
+    } else if (c < 0x20 || c == 0x7f) {
+      quoted += '?';
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + "\"";
 }
 
 }  // namespace net::detail

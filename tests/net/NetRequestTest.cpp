@@ -162,6 +162,17 @@ TEST_F(NetRequestTest, FailuresGiveOneErrorWithTheRequestsErrorText) {
   }
 }
 
+TEST_F(NetRequestTest, AServerThatNeverAnswersEndsInOneTimedOutError) {
+  engine::Settings::Set("web.timeoutSeconds", "0.2");
+  net.Request(server.Url("/stall?token=query-secret"), "{}", Recorder());
+  Wait();
+  EXPECT_EQ(calls[0].status, "error");
+  const std::string error = calls[0].data.value_or("");
+  EXPECT_NE(error.find("timed out"), std::string::npos) << error;
+  EXPECT_NE(error.find(server.Url("/stall")), std::string::npos) << error;
+  EXPECT_EQ(error.find("query-secret"), std::string::npos) << error;
+}
+
 TEST_F(NetRequestTest, ABodyThatCannotBeEncryptedGivesOneErrorAndSendsNothing) {
   const std::pair<std::string, std::string> cases[] = {
       {KEY, ""},            // a key and an empty body: the cipher gives nothing

@@ -192,6 +192,85 @@ TEST_F(NetWebSocketTest, ReplacingAConnectionStillOpeningAlsoEndsItWithOneError)
   EXPECT_EQ(second.Errors(), 0);
 }
 
+TEST_F(NetWebSocketTest, WhatArrivedOfAnUnfinishedMessageIsDeliveredInPiecesBeforeTheEnd) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> steps;  // sent to the server in order
+    std::vector<size_t> pieces;      // after "ready"; a close frame is the empty piece
+    std::vector<std::string> says;   // the ending error holds each of these
+  };
+  const Case cases[] = {
+      {"dropped mid-message", {"part:1500", "drop"}, {1024, 476}, {"while receiving"}},
+      {"closed mid-message",
+       {"part:1500", "close:4001:kicked"},
+       {1024, 476, 0},
+       {"close code 4001", "\"kicked\""}},
+      {"closed between messages", {"close"}, {0}, {"close code 1000"}},
+  };
+  for (const auto& c : cases) {
+    Recorder r;
+    Open(r, server);
+    for (const auto& step : c.steps)
+      net.WebSocketSend(step);
+    ASSERT_TRUE(PollUntil([&] { return r.Errors() > 0; })) << c.name;
+    Settle();
+    std::vector<size_t> pieces;
+    for (size_t i = 1; i + 1 < r.calls.size(); ++i)
+      pieces.push_back(r.calls[i].data.value_or("").size());
+    EXPECT_EQ(pieces, c.pieces) << c.name;
+    EXPECT_EQ(r.Errors(), 1) << c.name;
+    std::string whole;
+    for (size_t i = 1; i + 1 < r.calls.size(); ++i)
+      whole += r.calls[i].data.value_or("");
+    EXPECT_EQ(whole, WebSocketTestServer::Pattern(whole.size())) << c.name;
+    const std::string message = r.calls.back().data.value_or("");
+    for (const auto& part : c.says)
+      EXPECT_NE(message.find(part), std::string::npos) << c.name << ": " << message;
+  }
+}
+
+TEST_F(NetWebSocketTest, AMessageOverTheConfiguredLimitEndsTheConnectionWithAnErrorSayingSo) {
+  engine::Settings::Set("web.maxMessageBytes", "4096");
+  Recorder r;
+  Open(r, server);
+  r.calls.clear();
+  net.WebSocketSend("send:4096");
+  ASSERT_TRUE(PollUntil([&] { return r.calls.size() >= 4; }));
+  Settle();
+  EXPECT_EQ(r.Errors(), 0) << "a message of exactly the limit passes";
+  EXPECT_EQ(r.calls.size(), 4u);
+  r.calls.clear();
+  net.WebSocketSend("send:4097");
+  ASSERT_TRUE(PollUntil([&] { return r.Errors() > 0; }));
+  Settle();
+  // Whatever arrived before the limit was reached (the server may fragment), then the one error.
+  EXPECT_EQ(r.Errors(), 1);
+  std::string before;
+  for (const auto& piece : r.Pieces())
+    before += piece;
+  EXPECT_LE(before.size(), 4096u);
+  EXPECT_EQ(before, WebSocketTestServer::Pattern(before.size()));
+  const std::string message = r.calls.back().data.value_or("");
+  EXPECT_NE(message.find("exceeded the limit of 4096 bytes"), std::string::npos) << message;
+  EXPECT_NE(message.find("\"web.maxMessageBytes\""), std::string::npos) << message;
+}
+
+TEST_F(NetWebSocketTest, AnUpgradeThatIsNeverAnsweredTimesOutAfterTheConnectTimeOut) {
+  WebSocketServerOptions options;
+  options.neverAnswerUpgrade = true;
+  WebSocketTestServer silent(options);
+  engine::Settings::Set("web.connectTimeoutSeconds", "0.2");
+  Recorder r;
+  net.NewWebSocket(silent.Url("/game"), IDENTITY, r.Callback());
+  ASSERT_TRUE(PollUntil([&] { return r.Errors() > 0; }));
+  Settle();
+  ASSERT_EQ(r.calls.size(), 1u);
+  const std::string message = r.calls[0].data.value_or("");
+  EXPECT_NE(message.find("timed out after 0.2 s"), std::string::npos) << message;
+  EXPECT_EQ(message.find("refused"), std::string::npos) << message;
+  EXPECT_EQ(silent.connectionsAccepted(), 1);
+}
+
 TEST_F(NetWebSocketTest, FailuresToOpenGiveOneErrorNamingTheAddressOnly) {
   WebSocketTestServer gone;
   std::string refused = gone.Url("/");
@@ -203,13 +282,15 @@ TEST_F(NetWebSocketTest, FailuresToOpenGiveOneErrorNamingTheAddressOnly) {
   struct Case {
     std::string name, url;
     std::map<std::string, std::string> data;
+    std::string says;
   };
   const Case cases[] = {
-      {"refused handshake", server.Url("/?session=abc"), wrongToken},
-      {"missing key", server.Url("/"), noToken},
-      {"refused connection", refused, IDENTITY},
-      {"bad address", "http://127.0.0.1/", IDENTITY},
-      {"unknown host", "ws://no-such-host.invalid/", IDENTITY},
+      {"declined handshake", server.Url("/?session=abc"), wrongToken,
+       "handshake declined: HTTP 401 Unauthorized"},
+      {"missing key", server.Url("/"), noToken, "\"Token\""},
+      {"refused connection", refused, IDENTITY, "cannot connect"},
+      {"bad address", "http://127.0.0.1/", IDENTITY, "not a WebSocket address"},
+      {"unknown host", "ws://no-such-host.invalid/", IDENTITY, "cannot resolve"},
   };
   std::vector<std::string> logged;
   auto previous = engine::Debug::SetLogCallback(
@@ -222,7 +303,7 @@ TEST_F(NetWebSocketTest, FailuresToOpenGiveOneErrorNamingTheAddressOnly) {
     Settle();
     ASSERT_EQ(r.calls.size(), 1u) << c.name;
     std::string message = r.calls[0].data.value_or("");
-    EXPECT_FALSE(message.empty()) << c.name;
+    EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
     EXPECT_EQ(message.find("tok-secret"), std::string::npos) << c.name;
     EXPECT_EQ(message.find("session=abc"), std::string::npos) << c.name;
   }
@@ -233,6 +314,29 @@ TEST_F(NetWebSocketTest, FailuresToOpenGiveOneErrorNamingTheAddressOnly) {
   for (const auto& m : logged)
     EXPECT_EQ(m.find("tok-secret"), std::string::npos) << m;
   EXPECT_EQ(server.handshakesRefused(), 1);
+}
+
+TEST_F(NetWebSocketTest, AHandshakeValueThatWouldAddHeadersIsRefusedBeforeConnecting) {
+  const std::string injected[] = {"from-server\r\nX-Evil: 1", "from-server\nX-Evil: 1", "from-server\r",
+                                  std::string("from-server\0", 12)};
+  testing::internal::CaptureStdout();
+  for (const char* name : {"AppId", "ServerId", "Token"}) {
+    for (const auto& value : injected) {
+      auto data = IDENTITY;
+      data[name] = value;
+      Recorder r;
+      net.NewWebSocket(server.Url("/"), data, r.Callback());
+      ASSERT_TRUE(PollUntil([&] { return r.Errors() > 0; })) << name;
+      Settle();
+      ASSERT_EQ(r.calls.size(), 1u) << name;
+      std::string message = r.calls[0].data.value_or("");
+      EXPECT_NE(message.find(std::string("\"") + name + "\""), std::string::npos) << message;
+      EXPECT_EQ(message.find("from-server"), std::string::npos) << message;
+    }
+  }
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed.find("from-server"), std::string::npos);
+  EXPECT_EQ(server.connectionsAccepted(), 0);
 }
 
 TEST_F(NetWebSocketTest, SendWithoutAnOpenConnectionIsOnlyLogged) {

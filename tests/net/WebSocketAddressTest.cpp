@@ -36,14 +36,19 @@ TEST(WebSocketAddress, ValidAddresses) {
 }
 
 TEST(WebSocketAddress, BadAddressesNameTheProblemAndHideCredentials) {
-  const std::string bad[] = {"http://example.com/", "ws://",         "ws://:80/",  "ws://host:0/",
-                             "ws://host:99999/",    "ws://host:8x/", "ws://[::1/", ""};
+  const std::string bad[] = {"http://example.com/", "ws://", "ws://:80/", "ws://host:0/", "ws://host:99999/",
+                             "ws://host:8x/", "ws://[::1/", "",
+                             // The path and host go into the request line and Host header as they
+                             // are: a line break there would add headers, a space would end the line.
+                             "ws://host/chat\r\nX-Evil: 1", "ws://host\nX-Evil: 1/", "ws://host/a b",
+                             std::string("ws://host/a\0b", 13)};
   for (const auto& url : bad) {
     std::string problem;
     EXPECT_FALSE(WebSocketAddress::Parse(url, problem)) << url;
     EXPECT_FALSE(problem.empty()) << url;
   }
   EXPECT_EQ(WebSocketAddress::DisplayOf("http://user:pw@host/x?token=t"), "\"http://host/x\"");
+  EXPECT_EQ(WebSocketAddress::DisplayOf("ws://host/chat\r\nX-Evil: 1"), "\"ws://host/chat\\r\\nX-Evil: 1\"");
 }
 
 }  // namespace

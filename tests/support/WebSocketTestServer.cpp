@@ -44,12 +44,17 @@ std::string Lower(std::string s) {
 
 // Runs one connection: `next` is the stream below the WebSocket layer (socket or TLS stream).
 template <typename Next>
-void ServeSession(Next& next, tcp::socket& socket, WebSocketTestServer::State& state) {
+void ServeSession(Next& next, tcp::socket& socket, WebSocketTestServer::State& state,
+                  detail::LoopbackAcceptor& acceptor) {
   beast::flat_buffer buffer;
   http::request<http::string_body> request;
   boost::system::error_code ec;
   http::read(next, buffer, request, ec);
   if (ec) return;
+  if (state.options.neverAnswerUpgrade) {
+    acceptor.WaitForStop();
+    return;
+  }
   for (const auto& [name, value] : state.options.requiredHeaders) {
     auto it = request.find(name);
     if (it == request.end() || std::string(it->value()) != value) {
@@ -94,8 +99,17 @@ void ServeSession(Next& next, tcp::socket& socket, WebSocketTestServer::State& s
     if (text.rfind("send:", 0) == 0) {
       std::string payload = WebSocketTestServer::Pattern(std::stoul(text.substr(5)));
       ws.write(asio::buffer(payload), ec);
-    } else if (text == "close") {
-      ws.close(websocket::close_code::normal, ec);
+    } else if (text.rfind("part:", 0) == 0) {
+      std::string payload = WebSocketTestServer::Pattern(std::stoul(text.substr(5)));
+      ws.write_some(false, asio::buffer(payload), ec);
+    } else if (text == "close" || text.rfind("close:", 0) == 0) {
+      websocket::close_reason reason(websocket::close_code::normal);
+      if (text != "close") {
+        size_t colon = text.find(':', 6);
+        reason.code = static_cast<std::uint16_t>(std::stoul(text.substr(6, colon - 6)));
+        if (colon != std::string::npos) reason.reason = text.substr(colon + 1);
+      }
+      ws.close(reason, ec);
       // Read until the client's answering close frame (or the socket ends).
       while (!ec) {
         beast::flat_buffer drain;
@@ -124,15 +138,15 @@ WebSocketTestServer::WebSocketTestServer(WebSocketServerOptions options) : state
   }
   std::shared_ptr<State> state = state_;
   acceptor_ = std::make_unique<detail::LoopbackAcceptor>(
-      [state](tcp::socket& socket, int, detail::LoopbackAcceptor&) {
+      [state](tcp::socket& socket, int, detail::LoopbackAcceptor& acceptor) {
         if (state->sslContext) {
           asio::ssl::stream<tcp::socket&> stream(socket, *state->sslContext);
           boost::system::error_code ec;
           stream.handshake(asio::ssl::stream_base::server, ec);
           if (ec) return;
-          ServeSession(stream, socket, *state);
+          ServeSession(stream, socket, *state, acceptor);
         } else {
-          ServeSession(socket, socket, *state);
+          ServeSession(socket, socket, *state, acceptor);
         }
       });
 }

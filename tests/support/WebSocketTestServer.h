@@ -2,7 +2,10 @@
 // handshake's headers, can send messages right after opening, and otherwise obeys what the client
 // sends it, so a test steers it through the connection under test:
 //   "send:N"    the server sends one text message of N bytes ("abc...z" repeated)
+//   "part:N"    the server sends N bytes of the pattern as the first fragment of a text message it
+//               never finishes (what a server that fails mid-message leaves behind)
 //   "close"     the server sends a close frame (and completes the closing handshake)
+//   "close:CODE:REASON"  the same with that close code and reason
 //   "drop"      the server drops the TCP connection without a close frame
 //   anything    echoed back as one text message
 #pragma once
@@ -24,6 +27,8 @@ struct WebSocketServerOptions {
   std::map<std::string, std::string> requiredHeaders;
   // Sent right after the connection opens, in order.
   std::vector<std::string> onOpen;
+  // Reads the opening handshake and never answers it (the connection stays open until Stop).
+  bool neverAnswerUpgrade = false;
   std::shared_ptr<TlsIdentity> tls;
 };
 

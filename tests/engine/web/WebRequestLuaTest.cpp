@@ -78,4 +78,16 @@ TEST_F(WebRequestLua, ARoutineWaitsForTheRequestAndReadsTheResponse) {
   EXPECT_EQ(server.Exchanges().front().Header("x-custom"), "yes");
 }
 
+TEST_F(WebRequestLua, AHeaderValueWithALineBreakRaisesALuaErrorNamingTheHeader) {
+  vm->DoString(R"(
+    local W = Host.Engine.WebRequest
+    local request = W.Get(base .. '/echo')
+    ok, message = pcall(function() request:SetRequestHeader('X-Token', 'from-server\r\nX-Evil: 1') end)
+  )");
+  EXPECT_EQ(Eval("return tostring(ok)"), "false");
+  std::string message = Eval("return message");
+  EXPECT_NE(message.find("\"X-Token\""), std::string::npos) << message;
+  EXPECT_EQ(message.find("from-server"), std::string::npos) << message;
+}
+
 }  // namespace

@@ -59,6 +59,51 @@ TEST_F(WebRequestTest, PostSendsBodyAndHeadersAndBuffersTheResponse) {
   EXPECT_EQ(seen.Header("expect"), "");
 }
 
+TEST_F(WebRequestTest, HeadersThatWouldEndTheirLineEarlyAreRefusedNamingOnlyTheHeader) {
+  struct Case {
+    std::string name, value;
+    std::string named;  // what the refusal must name
+  };
+  const Case cases[] = {
+      {"X-Token", "abc\r\nX-Evil: 1", "\"X-Token\""},
+      {"X-Token", "abc\nX-Evil: 1", "\"X-Token\""},
+      {"X-Token", "abc\rX-Evil: 1", "\"X-Token\""},
+      {"X-Token", std::string("abc\0def", 7), "\"X-Token\""},
+      {"X-Token", "abc\x7f", "\"X-Token\""},
+      {"X-Evil: 1\r\nX-Token", "abc", "\"X-Evil: 1\\r\\nX-Token\""},
+      {"X Token", "abc", "\"X Token\""},
+      {"X-Token:", "abc", "\"X-Token:\""},
+      {"", "abc", "\"\""},
+  };
+  for (const auto& c : cases) {
+    auto request = WebRequest::Get(server.Url("/echo"));
+    try {
+      request->SetRequestHeader(c.name, c.value);
+      ADD_FAILURE() << "accepted " << c.named;
+    } catch (const std::invalid_argument& e) {
+      std::string message = e.what();
+      EXPECT_NE(message.find(c.named), std::string::npos) << message;
+      EXPECT_EQ(message.find("abc"), std::string::npos) << "the value stays out: " << message;
+    }
+    // The request is still usable, without the refused header.
+    Run(request);
+    EXPECT_EQ(request->result(), WebRequest::Result::Success) << c.named;
+  }
+  for (const auto& seen : server.Exchanges()) {
+    EXPECT_EQ(seen.Header("x-evil"), "");
+    EXPECT_EQ(seen.Header("x-token"), "");
+  }
+}
+
+TEST_F(WebRequestTest, HeaderValuesMayHoldTabsSpacesAndUtf8) {
+  auto request = WebRequest::Post(server.Url("/echo"), "x", "text/plain; charset=utf-8");
+  request->SetRequestHeader("X-Name", "a\tb c \xe4\xb8\xad");
+  Run(request);
+  auto seen = server.Exchanges().back();
+  EXPECT_EQ(seen.Header("x-name"), "a\tb c \xe4\xb8\xad");
+  EXPECT_EQ(seen.Header("content-type"), "text/plain; charset=utf-8");
+}
+
 TEST_F(WebRequestTest, GetReceivesALargeBodyWithProgressUpToOne) {
   auto request = WebRequest::Get(server.Url("/bytes/3000000"));
   EXPECT_FLOAT_EQ(request->downloadProgress(), 0.0f);
@@ -170,6 +215,28 @@ TEST_F(WebRequestTest, AStalledServerEndsInATimeoutOrAnAbort) {
     engine::MainThread::PollAndDrain();
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(aborted->error(), "Request aborted");
+}
+
+TEST_F(WebRequestTest, ARequestThatIsNeverAnsweredTimesOutNamingTheAddressWithoutCredentials) {
+  // The time-out from the settings (the default is a minute; shortened here) and from SetTimeout.
+  engine::Settings::Set("web.timeoutSeconds", "0.2");
+  const std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/stall";
+  const std::string url =
+      "http://user:pass-secret@127.0.0.1:" + std::to_string(server.port()) + "/stall?token=query-secret";
+  auto fromSettings = WebRequest::Get(url);
+  auto fromCall = WebRequest::Post(url, "{}");
+  fromCall->SetTimeout(1);
+  for (const auto& request : {fromSettings, fromCall}) {
+    Run(request);
+    EXPECT_EQ(request->result(), WebRequest::Result::ConnectionError);
+    const std::string& error = request->error();
+    EXPECT_NE(error.find("timed out"), std::string::npos) << error;
+    EXPECT_NE(error.find(address), std::string::npos) << error;
+    for (const char* secret : {"pass-secret", "query-secret", "user"})
+      EXPECT_EQ(error.find(secret), std::string::npos) << error;
+  }
+  EXPECT_NE(fromSettings->error().find("0.2 s"), std::string::npos) << fromSettings->error();
+  EXPECT_NE(fromCall->error().find("1 s"), std::string::npos) << fromCall->error();
 }
 
 TEST_F(WebRequestTest, CompletionCanStartTheNextRequest) {

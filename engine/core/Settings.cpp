@@ -49,10 +49,11 @@ constexpr KnownSetting KNOWN[] = {
     {"targetFrameRate", Integer},
     {"updaterKillPoint", Text},
     {"web.caFile", Text},
-    {"web.connectTimeoutSeconds", Integer},
+    {"web.connectTimeoutSeconds", Number},
     {"web.maxHostConnections", Integer},
+    {"web.maxMessageBytes", Integer},
     {"web.maxRedirects", Integer},
-    {"web.timeoutSeconds", Integer},
+    {"web.timeoutSeconds", Number},
 };
 
 std::map<std::string, std::string>& Values() {

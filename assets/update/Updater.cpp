@@ -63,6 +63,22 @@ std::string AddressForLog(std::string_view address) {
   return std::string(address.substr(0, hostStart)) + std::string(address.substr(hostStart + at + 1));
 }
 
+bool IsLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// A temporary file of WriteFileAtomically for one of our files: "." + the final name + "." + the six
+// letters or digits mkstemp puts in, where the final name is the list's or a bundle digest.
+bool IsOurTemporary(const std::string& name, const std::string& listName) {
+  if (name.size() < 9 || name.front() != '.') return false;
+  const size_t dot = name.size() - 7;
+  if (name[dot] != '.' ||
+      !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dot) + 1, name.end(), IsLetterOrDigit))
+    return false;
+  const std::string target = name.substr(1, dot - 1);
+  return target == listName || !BundleHash::Problem(target);
+}
+
 // Fault injection for the crash tests: with the setting "updaterKillPoint" naming a point ("body",
 // "between" or "list"), the process kills itself there the way a phone's battery would, leaving a
 // half-written temporary file behind for "body" and "list".
@@ -145,9 +161,29 @@ void Updater::ClearPatchFolder() {
   fs::create_directories(path, ec);
 }
 
+void Updater::RemoveStaleTemporaries() {
+  // Only this updater writes here, and it has not started writing yet: every temporary file of ours is
+  // a leftover of a run that was killed part-way through a write.
+  std::vector<fs::path> stale;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (fs::is_regular_file(it->symlink_status(ec)) &&
+        IsOurTemporary(it->path().filename().string(), patchListName)) {
+      stale.push_back(it->path());
+    }
+  }
+  size_t removed = 0;
+  for (const fs::path& file : stale)
+    removed += fs::remove(file, ec) ? 1 : 0;
+  if (removed > 0)
+    engine::Debug::Logf("Updater: removed {} temporary files left by an interrupted run", removed);
+}
+
 void Updater::ReadStoredList() {
   std::error_code ec;
   fs::create_directories(path, ec);
+  RemoveStaleTemporaries();
   const fs::path stored = fs::path(path) / patchListName;
   auto packageVersion = PatchVersion::Parse(version);
   if (!packageVersion)

@@ -110,6 +110,7 @@ class Updater : public engine::Behaviour {
   enum class Notice { NoServer, NoDownload, NoSpace };
 
   void ReadStoredList();
+  void RemoveStaleTemporaries();
   engine::Routine DownloadList();
   void Compare();
   engine::Routine DownloadBundle(ABObj entry);

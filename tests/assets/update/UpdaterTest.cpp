@@ -382,6 +382,33 @@ TEST_F(UpdaterTest, ABodyAlreadyStoredUnderItsHashIsNotFetchedAgain) {
   EXPECT_EQ(StoredList(), server);
 }
 
+// A killed run leaves its temporary files (".NAME.XXXXXX" beside the file it was writing); the next
+// start removes those, and nothing else that merely looks alike.
+TEST_F(UpdaterTest, RemovesTemporaryFilesLeftByAKilledRunAndNothingElse) {
+  const std::string digest = BundleHash::Sha256Hex("body");
+  ABObj ui = Serve("ui.ab", "ui");
+  Patch stored("1.0.1", std::vector<ABObj>{ui});
+  StoreList(stored);
+  ServeList(stored);
+  fs::create_directories(patchDir / "ab12");
+  const std::string stale[] = {".patchList.json.Ab3dEf", "." + digest + ".x9Y8z7",
+                               "ab12/." + digest + ".000000"};
+  const std::string others[] = {".settings.Ab3dEf",        ".patchList.json.tmp", ".patchList.json.Ab3dE!",
+                                "." + digest + ".Ab3dEfG", "notes.txt",           "ab12/" + digest};
+  for (const auto& name : stale)
+    std::ofstream(patchDir / name) << std::string(100, 'x');
+  for (const auto& name : others)
+    std::ofstream(patchDir / name) << "keep";
+  Start();
+  ASSERT_TRUE(RunUntilSettled());
+  EXPECT_TRUE(Is(State::Complete));
+  for (const auto& name : stale)
+    EXPECT_FALSE(fs::exists(patchDir / name)) << name;
+  for (const auto& name : others)
+    EXPECT_TRUE(fs::exists(patchDir / name)) << name;
+  EXPECT_EQ(StoredList(), stored);
+}
+
 TEST_F(UpdaterTest, TakesAResourceVersionWithLongParts) {
   ABObj ui = Serve("ui.ab", "dated ui");
   Patch server("2024010112.1", std::vector<ABObj>{ui});

@@ -89,8 +89,6 @@ class Updater : public engine::Behaviour {
   void DoNext();
 
   State state() const { return state_; }
-  // Failed tries of the step under way (0 while it has not failed).
-  int failedTries() const { return backoff_.failures(); }
 
   // What the updater needs of the SDK manager once the bundles are current. The shell wires these to
   // `SDKManager` (UseSdkManager in updater_sdk); tests wire their own.

@@ -58,11 +58,14 @@ std::optional<PatchVersion> PatchVersion::Parse(std::string_view text) {
     size_t dot = text.find('.', start);
     std::string_view part =
         text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-    if (part.empty() || part.size() > 9) return std::nullopt;
+    if (part.empty()) return std::nullopt;
+    // Any length of digits is taken (date-stamped parts have ten); only a value past 64 bits is not.
     uint64_t value = 0;
     for (char c : part) {
       if (c < '0' || c > '9') return std::nullopt;
-      value = value * 10 + static_cast<uint64_t>(c - '0');
+      const auto digit = static_cast<uint64_t>(c - '0');
+      if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+      value = value * 10 + digit;
     }
     v.parts_.push_back(value);
     if (dot == std::string_view::npos) break;

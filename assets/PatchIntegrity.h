@@ -14,7 +14,8 @@ namespace MyUtils {
 // A dotted version number of two to four non-negative integer parts ("1.0", "1.2.3.4").
 class PatchVersion {
  public:
-  // None for anything else (empty parts, signs, letters, fewer than two or more than four parts).
+  // None for anything else (empty parts, signs, letters, fewer than two or more than four parts, a part
+  // above 18446744073709551615).
   static std::optional<PatchVersion> Parse(std::string_view text);
   // Part by part from the left; a missing part ranks below any present part (1.0 < 1.0.0).
   static int Compare(const PatchVersion& a, const PatchVersion& b);

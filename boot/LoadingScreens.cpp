@@ -111,8 +111,15 @@ void MyLoading::Step() {
 
 engine::Routine MyLoading::LoadViewModels() {
   for (const std::string& name : VMS) {
-    ContextManager::Get(name);
-    engine::Debug::Logf("MyLoading: context {} ready", name);
+    // One view-model that cannot load must not keep the player from the login view: its views stay
+    // unbound, the rest of the game comes up.
+    try {
+      ContextManager::Get(name);
+      engine::Debug::Logf("MyLoading: context {} ready", name);
+    } catch (const std::exception& e) {
+      engine::Debug::LogErrorf("MyLoading: view-model {} failed to load ({}); going on without it", name,
+                               e.what());
+    }
     Step();
     co_await engine::WaitSeconds{STEP_PAUSE};
   }
@@ -121,8 +128,14 @@ engine::Routine MyLoading::LoadViewModels() {
 
 engine::Routine MyLoading::LoadTables() {
   for (const std::string& name : I18nContents) {
-    I18nManager::GetFileContent(name);
-    engine::Debug::Logf("MyLoading: table {} loaded", name);
+    // A table that cannot load leaves its texts untranslated; it is tried again on first use.
+    try {
+      I18nManager::GetFileContent(name);
+      engine::Debug::Logf("MyLoading: table {} loaded", name);
+    } catch (const std::exception& e) {
+      engine::Debug::LogErrorf("MyLoading: translation table {} failed to load ({}); going on without it",
+                               name, e.what());
+    }
     Step();
     co_await engine::WaitSeconds{STEP_PAUSE};
   }

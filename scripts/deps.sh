@@ -8,7 +8,7 @@ PACKAGES=(
   liblua5.4-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   libboost-dev libboost-system-dev libcpp-httplib-dev libfmt-dev libcli11-dev libstb-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei libmpg123-dev libsndfile1-dev libzip-dev
-  locales default-jdk-headless libgtest-dev libgmock-dev libbenchmark-dev
+  locales default-jdk-headless libgtest-dev libgmock-dev libbenchmark-dev nginx-light
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "assets/update/Updater.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
 #include "engine/web/WebRequest.h"
@@ -44,6 +46,37 @@ std::optional<Patch> TryParse(std::string_view text) {
 // The version of a list, or none when it does not parse.
 std::optional<PatchVersion> VersionOf(const Patch& list) {
   return PatchVersion::Parse(list.version.value_or(""));
+}
+
+constexpr const char* VERSION_FORM =
+    "two to four dot-separated whole numbers, each at most 18446744073709551615";
+
+// An address as the log may show it: user information, a query and a fragment can carry credentials
+// or tokens, so they are left out.
+std::string AddressForLog(std::string_view address) {
+  address = address.substr(0, address.find_first_of("?#"));
+  const size_t scheme = address.find("://");
+  const size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+  const size_t hostEnd = std::min(address.find('/', hostStart), address.size());
+  const size_t at = address.substr(hostStart, hostEnd - hostStart).rfind('@');
+  if (at == std::string_view::npos) return std::string(address);
+  return std::string(address.substr(0, hostStart)) + std::string(address.substr(hostStart + at + 1));
+}
+
+bool IsLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// A temporary file of WriteFileAtomically for one of our files: "." + the final name + "." + the six
+// letters or digits mkstemp puts in, where the final name is the list's or a bundle digest.
+bool IsOurTemporary(const std::string& name, const std::string& listName) {
+  if (name.size() < 9 || name.front() != '.') return false;
+  const size_t dot = name.size() - 7;
+  if (name[dot] != '.' ||
+      !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dot) + 1, name.end(), IsLetterOrDigit))
+    return false;
+  const std::string target = name.substr(1, dot - 1);
+  return target == listName || !BundleHash::Problem(target);
 }
 
 // Fault injection for the crash tests: with the setting "updaterKillPoint" naming a point ("body",
@@ -95,6 +128,7 @@ void Updater::Start() {
   if (version.empty()) version = engine::Settings::Get("packageVersion");
   url = fmt::format("{0}/patch/area_{1}/{2}/{3}", rawUrl, areaId, version, "android");
   path = engine::Application::persistentDataPath() + "/patch";
+  backoff_ = RetryBackoff::FromSettings();
   ReadStoredList();
   if (Ver) Ver->SetText(fmt::format("ver:{0} res:{1}", version, localPatchList->version.value_or("")));
   state_ = State::FetchingList;
@@ -103,6 +137,10 @@ void Updater::Start() {
 }
 
 void Updater::Update() {
+  if (retryAt_ >= 0) {
+    ShowRetry();
+    return;
+  }
   if (!wwwAsset) return;
   if (wwwAsset->isDone()) {
     SetProgress("(100%)", 1);
@@ -123,13 +161,34 @@ void Updater::ClearPatchFolder() {
   fs::create_directories(path, ec);
 }
 
+void Updater::RemoveStaleTemporaries() {
+  // Only this updater writes here, and it has not started writing yet: every temporary file of ours is
+  // a leftover of a run that was killed part-way through a write.
+  std::vector<fs::path> stale;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (fs::is_regular_file(it->symlink_status(ec)) &&
+        IsOurTemporary(it->path().filename().string(), patchListName)) {
+      stale.push_back(it->path());
+    }
+  }
+  size_t removed = 0;
+  for (const fs::path& file : stale)
+    removed += fs::remove(file, ec) ? 1 : 0;
+  if (removed > 0)
+    engine::Debug::Logf("Updater: removed {} temporary files left by an interrupted run", removed);
+}
+
 void Updater::ReadStoredList() {
   std::error_code ec;
   fs::create_directories(path, ec);
+  RemoveStaleTemporaries();
   const fs::path stored = fs::path(path) / patchListName;
   auto packageVersion = PatchVersion::Parse(version);
   if (!packageVersion)
-    engine::Debug::LogErrorf("Updater: the package version \"{}\" is not a version number", version);
+    engine::Debug::LogErrorf("Updater: the package version \"{}\" is not a version number ({})", version,
+                             VERSION_FORM);
   if (fs::exists(stored)) {
     auto list = TryParse(ReadWholeFile(stored));
     auto listVersion = list ? VersionOf(*list) : std::nullopt;
@@ -140,24 +199,32 @@ void Updater::ReadStoredList() {
           list ? "its version does not parse" : "not a patch list");
     } else if (packageVersion && *listVersion > *packageVersion) {
       localPatchList = std::make_shared<Patch>(std::move(*list));
+      keptList_ = *localPatchList;
       engine::Debug::Logf("Updater: stored patch list {} kept", *localPatchList->version);
       return;
     }
     ClearPatchFolder();
   }
   localPatchList = std::make_shared<Patch>(version, std::vector<ABObj>{});
+  // With no list on the disk the package's bundles are in use: the same as this empty list.
+  keptList_ = *localPatchList;
   engine::Debug::Logf("Updater: no newer stored patch list; package version {} in use", version);
 }
 
 engine::Routine Updater::DownloadList() {
   const std::string listUrl = url + "/" + patchListName;
-  auto request = engine::WebRequest::Get(listUrl)->SendWebRequest();
-  co_await engine::WaitFor(request);
-  if (!request->error().empty()) {
-    engine::Debug::LogError(request->error());
-    state_ = State::Stopped;
-    co_return;
+  std::shared_ptr<engine::WebRequest> request;
+  for (;;) {
+    request = engine::WebRequest::Get(listUrl)->SendWebRequest();
+    co_await engine::WaitFor(request);
+    if (request->error().empty()) break;
+    // Without the list nothing can say whether the bundles are current, and a server may be down for
+    // a minute at boot: keep asking, ever less often.
+    co_await WaitToRetry(Notice::NoServer, "fetch the patch list from " + AddressForLog(listUrl),
+                         request->error());
   }
+  if (backoff_.failures() > 0 && text) text->SetText("(0%)");
+  Recovered("fetched the patch list");
   const std::string served = request->text();
 
   const std::string signingKey = engine::Settings::Get(SIGNING_KEY_SETTING);
@@ -166,7 +233,7 @@ engine::Routine Updater::DownloadList() {
     co_await engine::WaitFor(sigRequest);
     if (!sigRequest->error().empty() || !PatchSignature::Verify(served, sigRequest->text(), signingKey)) {
       engine::Debug::LogErrorf(
-          "Updater: the patch list of {} has no valid signature ({}); update skipped", url,
+          "Updater: the patch list of {} has no valid signature ({}); update skipped", AddressForLog(url),
           sigRequest->error().empty() ? "signature does not match" : sigRequest->error());
       CompleteUpdate();
       co_return;
@@ -176,7 +243,8 @@ engine::Routine Updater::DownloadList() {
   // The served list starts with a byte-order mark, skipped unread.
   auto parsed = TryParse(served.size() >= 3 ? std::string_view(served).substr(3) : std::string_view());
   if (!parsed) {
-    engine::Debug::LogErrorf("Updater: the patch list of {} is not a patch list; update skipped", url);
+    engine::Debug::LogErrorf("Updater: the patch list of {} is not a patch list; update skipped",
+                             AddressForLog(url));
     CompleteUpdate();
     co_return;
   }
@@ -193,8 +261,9 @@ void Updater::Compare() {
   auto serverVersion = VersionOf(*serverPatchList);
   auto localVersion = VersionOf(*localPatchList);
   if (!serverVersion || !localVersion) {
-    engine::Debug::LogErrorf("Updater: patch list version \"{}\" does not parse; update skipped",
-                             serverPatchList->version.value_or(""));
+    engine::Debug::LogErrorf(
+        "Updater: patch list version \"{}\" is not a version number ({}); update skipped",
+        serverPatchList->version.value_or(""), VERSION_FORM);
     CompleteUpdate();
     return;
   }
@@ -235,42 +304,52 @@ void Updater::Compare() {
 
 engine::Routine Updater::DownloadBundle(ABObj entry) {
   const std::string hash = entry.Hash.value_or("");
-  for (;;) {
-    wwwAsset = engine::WebRequest::Get(url + "/" + hash)->SendWebRequest();
-    auto request = wwwAsset;
-    engine::Debug::Logf("Updater: downloading {}", entry.ABName.value_or(""));
-    int reported = 0;
-    while (!request->isDone()) {
-      // One progress line per quarter, so a long download shows it is moving.
-      int quarter = static_cast<int>(request->downloadProgress() * 4);
-      if (quarter > reported && quarter < 4) {
-        reported = quarter;
-        engine::Debug::Logf("Updater: {} {}%", entry.ABName.value_or(""), quarter * 25);
+  const std::string name = entry.ABName.value_or("");
+  const size_t total = downloaded_ + ABDownQueue.size();
+  if (AlreadyStored(hash)) {
+    // An interrupted or failed run got this far already: resume rather than start over.
+    engine::Debug::Logf("Updater: {} is already stored ({} of {})", name, downloaded_ + 1, total);
+  } else {
+    const std::string address = url + "/" + hash;
+    std::shared_ptr<engine::WebRequest> request;
+    engine::Debug::Logf("Updater: downloading {}", name);
+    for (;;) {
+      wwwAsset = engine::WebRequest::Get(address)->SendWebRequest();
+      request = wwwAsset;
+      int reported = 0;
+      while (!request->isDone()) {
+        // One progress line per quarter, so a long download shows it is moving.
+        int quarter = static_cast<int>(request->downloadProgress() * 4);
+        if (quarter > reported && quarter < 4) {
+          reported = quarter;
+          engine::Debug::Logf("Updater: {} {}%", name, quarter * 25);
+        }
+        co_await engine::WaitFrame{};
       }
-      co_await engine::WaitFrame{};
+      std::string problem = request->error();
+      if (problem.empty() && !BundleHash::Matches(hash, request->text()))
+        problem = "the body does not match its Hash";
+      if (problem.empty()) break;
+      co_await WaitToRetry(Notice::NoDownload, "download " + name + " from " + AddressForLog(address),
+                           problem);
     }
-    if (!request->error().empty()) {
-      engine::Debug::LogWarningf("Updater: download of {} failed ({}); retrying", entry.ABName.value_or(""),
-                                 request->error());
-      continue;
+    Recovered("downloaded " + name);
+    for (;;) {
+      std::string problem;
+      try {
+        SaveFile(hash, request->text());
+      } catch (const std::exception& e) {
+        problem = e.what();
+      }
+      if (problem.empty()) break;
+      // The body stays in memory: only the write is tried again, once space may have been freed.
+      co_await WaitToRetry(Notice::NoSpace, "store " + name, problem);
     }
-    if (!BundleHash::Matches(hash, request->text())) {
-      engine::Debug::LogWarningf("Updater: {} does not match its Hash; retrying", entry.ABName.value_or(""));
-      continue;
-    }
-    try {
-      SaveFile(hash, request->text());
-    } catch (const std::exception& e) {
-      // A full or read-only disk would fail every retry alike: stop here rather than spin.
-      engine::Debug::LogError(std::string("Updater: ") + e.what());
-      state_ = State::Stopped;
-      co_return;
-    }
-    engine::Debug::Logf("Updater: {} 100% ({} bytes, {} of {})", entry.ABName.value_or(""),
-                        request->text().size(), downloaded_ + 1, downloaded_ + ABDownQueue.size());
-    ++downloaded_;
-    break;
+    Recovered("stored " + name);
+    engine::Debug::Logf("Updater: {} 100% ({} bytes, {} of {})", name, request->text().size(),
+                        downloaded_ + 1, total);
   }
+  ++downloaded_;
   ABDownQueue.pop_front();
   if (!ABDownQueue.empty()) KillPoint("between");
   if (ABDownQueue.empty()) {
@@ -279,6 +358,12 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
   } else {
     StartCoroutine(DownloadBundle(ABDownQueue.front()));
   }
+}
+
+bool Updater::AlreadyStored(const std::string& hash) const {
+  std::error_code ec;
+  const fs::path file = fs::path(path) / hash;
+  return fs::is_regular_file(file, ec) && BundleHash::Matches(hash, ReadWholeFile(file));
 }
 
 void Updater::SaveFile(const std::string& hash, const std::string& body) {
@@ -297,22 +382,99 @@ void Updater::SaveFile(const std::string& hash, const std::string& body) {
 }
 
 void Updater::CompleteUpdate() {
+  state_ = State::Storing;
+  StartCoroutine(StoreAndAdopt());
+}
+
+engine::Routine Updater::StoreAndAdopt() {
+  // The list found on the disk at start names files that are there. Any other must be stored before
+  // the asset manager loads by it: a run that went on with a list only in memory would fall back to
+  // the older one at the next start.
+  const bool onDiskAlready = *localPatchList == keptList_;
+  for (;;) {
+    std::string problem;
+    try {
+      std::string list = localPatchList->ToJson(true);
+      KillPoint("list", path + "/" + patchListName, list);
+      // Only a run that stored bodies has anything of its own to bring to the disk first.
+      if (downloaded_ > 0) FlushFileSystem(path);
+      WriteFileAtomically(path + "/" + patchListName, list);
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
+    if (problem.empty()) break;
+    if (onDiskAlready) {
+      engine::Debug::LogErrorf("Updater: cannot write the patch list back ({}); the stored one still holds",
+                               problem);
+      break;
+    }
+    co_await WaitToRetry(Notice::NoSpace, "store the patch list", problem);
+  }
+  Recovered("stored the patch list");
   state_ = State::Complete;
   SetProgress("(100%)", 1);
   AssetManager::SetPatch(localPatchList);
-  try {
-    std::string list = localPatchList->ToJson(true);
-    KillPoint("list", path + "/" + patchListName, list);
-    // Only a run that stored bodies has anything of its own to bring to the disk first.
-    if (downloaded_ > 0) FlushFileSystem(path);
-    WriteFileAtomically(path + "/" + patchListName, list);
-  } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string("Updater: cannot store the patch list: ") + e.what());
-  }
   engine::Debug::Logf("Updater: patch list {} in use ({} patched bundles)",
                       localPatchList->version.value_or(""),
                       localPatchList->abList.value_or(std::vector<ABObj>{}).size());
   Invoke("DoNext", 0.02);
+}
+
+engine::Routine Updater::WaitToRetry(Notice notice, std::string failing, std::string error) {
+  const State resume = state_;
+  const double pause = backoff_.NextPause();
+  // One line when a step starts failing (and when the reason changes), not one per try.
+  if (failing != failing_) {
+    engine::Debug::LogErrorf(
+        "Updater: cannot {} ({}); trying again in {:.1f} s, then after growing pauses of up "
+        "to {} s",
+        failing, error, pause, backoff_.maxSeconds());
+  } else if (error != failingError_) {
+    engine::Debug::LogErrorf("Updater: still cannot {}, now: {}", failing, error);
+  }
+  failing_ = std::move(failing);
+  failingError_ = std::move(error);
+  notice_ = notice;
+  state_ = State::Waiting;
+  retryAt_ = engine::Time::unscaledTime() + pause;
+  ShowRetry();
+  // Unscaled, so a script that pauses the game does not stop the update.
+  co_await engine::WaitSecondsRealtime{pause};
+  retryAt_ = -1;
+  state_ = resume;
+  // Until the try shows progress (or fails again), the screen says it is under way.
+  ShowRetry();
+}
+
+void Updater::Recovered(const std::string& done) {
+  if (backoff_.failures() > 0)
+    engine::Debug::Logf("Updater: {} after {} tries", done, backoff_.failures() + 1);
+  backoff_.Reset();
+  failing_.clear();
+  failingError_.clear();
+}
+
+void Updater::ShowRetry() {
+  if (!text) return;
+  std::string shown;
+  switch (notice_) {
+    case Notice::NoServer:
+      shown = "Cannot reach the update server";
+      break;
+    case Notice::NoDownload:
+      shown = "Cannot download the update";
+      break;
+    case Notice::NoSpace:
+      shown = "Cannot save the update (is the storage full?)";
+      break;
+  }
+  if (retryAt_ < 0) {
+    shown += ", trying again now";
+  } else {
+    const double left = retryAt_ - engine::Time::unscaledTime();
+    shown += fmt::format(", trying again in {} s", std::max(1, static_cast<int>(std::ceil(left))));
+  }
+  if (text->text() != shown) text->SetText(shown);
 }
 
 void Updater::DoNext() {

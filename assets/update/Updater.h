@@ -7,6 +7,12 @@
 // a SHA-256 digest, every body must match its digest, and when the settings hold a patch-signing key
 // the served list must carry a valid signature. Files are written to a temporary name and renamed, and
 // the stored list changes only at completion, so an interrupted run leaves the previous set intact.
+//
+// A step that fails (the list request, a bundle request, a write) is tried again without limit, after
+// pauses that double up to a ceiling (RetryBackoff), while the start-up screen says what it waits for;
+// the log has one line when a step starts failing and one when it recovers. A body an earlier run
+// stored under its Hash is kept, so an interrupted update resumes, and a list is handed to the asset
+// manager only once it is stored.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "assets/Patch.h"
+#include "assets/update/RetryBackoff.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 
@@ -38,9 +45,12 @@ class Updater : public engine::Behaviour {
   enum class State {
     Reading,
     FetchingList,
-    Stopped,
+    // A step failed; the same step is tried again once a pause has passed.
+    Waiting,
     Comparing,
     Downloading,
+    // Writing the new list: it is adopted only once it is on the disk.
+    Storing,
     Complete,
     InitialisingSdk,
     Asking,
@@ -94,17 +104,32 @@ class Updater : public engine::Behaviour {
   static void Register();
 
  private:
+  // What a failing step tells the player while it waits to be tried again.
+  enum class Notice { NoServer, NoDownload, NoSpace };
+
   void ReadStoredList();
+  void RemoveStaleTemporaries();
   engine::Routine DownloadList();
   void Compare();
   engine::Routine DownloadBundle(ABObj entry);
+  bool AlreadyStored(const std::string& hash) const;
   void SaveFile(const std::string& hash, const std::string& body);
   void CompleteUpdate();
+  engine::Routine StoreAndAdopt();
+  engine::Routine WaitToRetry(Notice notice, std::string failing, std::string error);
+  void Recovered(const std::string& done);
+  void ShowRetry();
   void SetProgress(const std::string& label, float fraction);
   void ClearPatchFolder();
 
   State state_ = State::Reading;
-  size_t downloaded_ = 0;  // bundles stored by this run, for the progress lines
+  size_t downloaded_ = 0;  // bundles settled by this run (fetched or found stored), for the progress lines
+  Patch keptList_;         // the list as it was on the disk at start, which needs no storing again
+  RetryBackoff backoff_{RetryBackoff::DEFAULT_INITIAL_SECONDS, RetryBackoff::DEFAULT_MAX_SECONDS};
+  double retryAt_ = -1;  // unscaled game time of the next try while waiting, else negative
+  Notice notice_ = Notice::NoServer;
+  std::string failing_;       // what the step under way failed to do, as logged
+  std::string failingError_;  // why, as last logged
 };
 
 }  // namespace MyUtils

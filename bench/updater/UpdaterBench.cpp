@@ -134,7 +134,7 @@ void BM_UpdaterFullUpdate(benchmark::State& state) {
     updater->version = "1.0.0";
     state.ResumeTiming();
     while (updater->state() != MyUtils::Updater::State::Complete &&
-           updater->state() != MyUtils::Updater::State::Stopped) {
+           updater->state() != MyUtils::Updater::State::Waiting) {
       if (engine::WebRequest::InFlight() > 0) engine::WebRequest::WaitForActivity(5);
       engine::Engine::RunFrame();
     }

@@ -47,6 +47,8 @@ constexpr KnownSetting KNOWN[] = {
     {"scriptKey", Text},
     {"startupScene", Text},
     {"targetFrameRate", Integer},
+    {"update.retryInitialSeconds", Number},
+    {"update.retryMaxSeconds", Number},
     {"updaterKillPoint", Text},
     {"web.caFile", Text},
     {"web.connectTimeoutSeconds", Number},

@@ -20,8 +20,19 @@ struct VersionCase {
 
 TEST(PatchVersion, ComparesPartByPartAndRanksAMissingPartBelowAPresentOne) {
   const VersionCase cases[] = {
-      {"1.0", "1.0", 0},     {"1.0", "1.0.0", -1},    {"1.0.1", "1.0.0", 1}, {"1.2.0", "1.10.0", -1},
-      {"2.0", "1.9.9.9", 1}, {"1.0.0.1", "1.0.0", 1}, {"0.9", "0.10", -1},   {"1.02", "1.2", 0},
+      {"1.0", "1.0", 0},
+      {"1.0", "1.0.0", -1},
+      {"1.0.1", "1.0.0", 1},
+      {"1.2.0", "1.10.0", -1},
+      {"2.0", "1.9.9.9", 1},
+      {"1.0.0.1", "1.0.0", 1},
+      {"0.9", "0.10", -1},
+      {"1.02", "1.2", 0},
+      // Parts of any length: date-stamped versions, up to the largest 64-bit value.
+      {"2024010112.1", "2024010111.9", 1},
+      {"1.9999999999", "1.999999999", 1},
+      {"1.18446744073709551615", "1.18446744073709551614", 1},
+      {"1.000000000000000000002", "1.2", 0},
   };
   for (const auto& c : cases) {
     auto a = PatchVersion::Parse(c.a);
@@ -34,7 +45,7 @@ TEST(PatchVersion, ComparesPartByPartAndRanksAMissingPartBelowAPresentOne) {
 
 TEST(PatchVersion, RejectsWhatIsNotTwoToFourNumericParts) {
   for (const char* bad : {"", "1", "1.", ".1", "1..2", "1.2.3.4.5", "1.a", "-1.0", "1.0 ", " 1.0", "1,0",
-                          "v1.0", "1.+2", "1.9999999999"}) {
+                          "v1.0", "1.+2", "1.18446744073709551616", "99999999999999999999.0"}) {
     EXPECT_FALSE(PatchVersion::Parse(bad)) << '"' << bad << '"';
   }
 }

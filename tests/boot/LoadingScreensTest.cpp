@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "assets/AssetManager.h"
 #include "assets/i18n/I18nManager.h"
 #include "binding/BindingFixture.h"
@@ -81,6 +83,56 @@ TEST_F(LoadingScreensTest, AClearedFlagGoesStraightToTheEnd) {
   Frame(0);
   EXPECT_TRUE(login->activeSelf());
   EXPECT_TRUE(ContextManager::LoadedContexs().empty());
+}
+
+// A step that fails is logged by name and counted, and the screen goes on to the login view.
+TEST_F(LoadingScreensTest, AStepThatFailsIsLoggedAndTheScreenGoesOn) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> vms;
+    std::vector<std::string> tables;
+    const char* failing;
+    const char* logFailsOn;  // a message whose logging throws, once
+  };
+  const Case cases[] = {
+      {"a view-model without a script", {"NoSuchVM", "vmA"}, {"t1"}, "NoSuchVM", nullptr},
+      // The first table's load throws: the log's receiver fails while the missing bundle is reported.
+      {"a table whose load throws", {"vmA"}, {"broken", "t2"}, "broken", "scripts/lua.ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ContextManager::ResetForTests();
+    I18nManager::ResetForTests();
+    MyUtils::AssetManager::ResetForTests();
+    std::vector<std::string> errors;
+    bool thrown = false;
+    auto previous = engine::Debug::SetLogCallback(
+        [&](const std::string& message, const std::string&, engine::LogType type) {
+          if (c.logFailsOn && !thrown && message.find(c.logFailsOn) != std::string::npos) {
+            thrown = true;
+            throw std::runtime_error("log receiver failed");
+          }
+          if (type == engine::LogType::Error || type == engine::LogType::Exception) errors.push_back(message);
+        });
+    auto loading = MakeLoading(c.vms, c.tables);
+    Frame(0);
+    for (int i = 0; i < 3 && !login->activeSelf(); ++i)
+      Frame(0.05);
+    engine::Debug::SetLogCallback(previous);
+
+    EXPECT_TRUE(login->activeSelf());
+    EXPECT_EQ(loading->index, 3);
+    EXPECT_FLOAT_EQ(loading->Scrollbar->size(), 1);
+    EXPECT_EQ(ContextManager::LoadedContexs().count("vmA"), 1u);
+    EXPECT_EQ(I18nManager::contents().count(c.tables.back()), 1u);
+    bool named = false;
+    for (const auto& e : errors)
+      named = named || (e.find("MyLoading") != std::string::npos && e.find(c.failing) != std::string::npos);
+    EXPECT_TRUE(named) << "no error names " << c.failing;
+    engine::GameObject::Destroy(loading->gameObject());
+    engine::GameObject::Destroy(login);
+    Frame(0);
+  }
 }
 
 TEST_F(LoadingScreensTest, PreLoaderLoadsMainOnlyAfterEveryBundleFinished) {

@@ -4,22 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <regex>
+#include <set>
 #include <sstream>
 
-#include "../../engine/core/EngineFixture.h"
+#include "UpdaterFixture.h"
 #include "assets/AssetManager.h"
 #include "assets/PatchIntegrity.h"
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
-#include "engine/web/WebRequest.h"
 #include "support/HttpTestServer.h"
 
 namespace {
@@ -29,7 +31,6 @@ using MyUtils::ABObj;
 using MyUtils::BundleHash;
 using MyUtils::Patch;
 using MyUtils::Updater;
-using State = Updater::State;
 
 // What the patch server serves, by request path; a path may serve a few wrong bodies first.
 class PatchSite {
@@ -65,36 +66,17 @@ class PatchSite {
   std::map<std::string, int> requests_;
 };
 
-class UpdaterTest : public EngineTest {
+class UpdaterTest : public UpdaterFixture {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    root = fs::temp_directory_path() /
-           ("updater-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
-    fs::create_directories(root / "package" / "assets");
-    engine::Application::SetDataPath((root / "package").string());
-    engine::Application::SetPersistentDataPath((root / "data").string());
-    patchDir = root / "data" / "patch";
-    MyUtils::AssetManager::ResetForTests();
-    engine::Settings::Set(Updater::SIGNING_KEY_SETTING, "");
-    Updater::Register();
+    UpdaterFixture::SetUp();
     server = std::make_unique<testsupport::HttpTestServer>(
         [this](const testsupport::HttpExchange& e) { return site.Answer(e); });
-    previous =
-        engine::Debug::SetLogCallback([this](const std::string& m, const std::string&, engine::LogType t) {
-          std::lock_guard lock(logMutex);
-          if (t == engine::LogType::Error) errors.push_back(m);
-        });
   }
 
   void TearDown() override {
-    engine::Debug::SetLogCallback(previous);
     server.reset();
-    EngineTest::TearDown();
-    MyUtils::AssetManager::ResetForTests();
-    engine::Settings::Set(Updater::SIGNING_KEY_SETTING, "");
-    fs::remove_all(root);
+    UpdaterFixture::TearDown();
   }
 
   std::string Base() const { return "/patch/area_7/1.0.0/android/"; }
@@ -115,51 +97,21 @@ class UpdaterTest : public EngineTest {
   }
 
   std::shared_ptr<Updater> Start(const std::string& rawUrl = "") {
-    auto go = engine::GameObject::Create("Updater");
-    updater = go->AddComponent<Updater>();
-    updater->rawUrl = rawUrl.empty() ? server->Url("") : rawUrl;
-    updater->areaId = "7";
-    updater->version = "1.0.0";
-    updater->text = engine::GameObject::CreateWithRectTransform("Percent")->AddComponent<engine::Text>();
-    updater->Ver = engine::GameObject::CreateWithRectTransform("Version")->AddComponent<engine::Text>();
-    updater->sb = engine::GameObject::Create("Bar")->AddComponent<engine::Scrollbar>();
-    return updater;
+    return UpdaterFixture::Start(rawUrl.empty() ? server->Url("") : rawUrl);
   }
 
-  // Runs frames (no game time passes, so the delayed DoNext stays pending) until the flow settles.
-  bool RunUntilSettled() {
-    for (int i = 0; i < 20000; ++i) {
-      if (engine::WebRequest::InFlight() > 0) engine::WebRequest::WaitForActivity(5);
-      Frame(0);
-      State s = updater->state();
-      if (s == State::Complete || s == State::Stopped) return true;
-    }
-    return false;
-  }
-
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
-
-  Patch StoredList() { return Patch::FromJson(Read(patchDir / "patchList.json")); }
-
-  bool LoggedError(const std::string& part) {
+  // Back to a device that never ran the updater, for the next case of a table.
+  void NewDevice() {
+    if (updater) StopUpdater();
+    fs::remove_all(root / "data");
+    MyUtils::AssetManager::ResetForTests();
     std::lock_guard lock(logMutex);
-    for (auto& e : errors)
-      if (e.find(part) != std::string::npos) return true;
-    return false;
+    logs.clear();
+    errors.clear();
   }
 
-  fs::path root, patchDir;
   PatchSite site;
   std::unique_ptr<testsupport::HttpTestServer> server;
-  std::shared_ptr<Updater> updater;
-  engine::Debug::Callback previous;
-  std::mutex logMutex;
-  std::vector<std::string> errors;
 };
 
 TEST_F(UpdaterTest, FirstStartDownloadsEveryEntryOfANewerListAndPublishesIt) {
@@ -225,7 +177,7 @@ TEST_F(UpdaterTest, CreatesNestedHashFoldersAndFetchesACorruptBodyAgain) {
   ABObj nested = Serve("deep.ab", "deep bytes", "ab12/cd_3/", 2);
   ServeList(Patch("1.0.1", std::vector<ABObj>{nested}));
   Start();
-  ASSERT_TRUE(RunUntilSettled());
+  ASSERT_TRUE(RunUntilComplete());
   EXPECT_TRUE(fs::is_directory(patchDir / "ab12" / "cd_3"));
   EXPECT_EQ(Read(patchDir / *nested.Hash), "deep bytes");
   EXPECT_EQ(site.Requests(Base() + *nested.Hash), 3);
@@ -236,17 +188,236 @@ TEST_F(UpdaterTest, CreatesNestedHashFoldersAndFetchesACorruptBodyAgain) {
   EXPECT_EQ(files, 2);
 }
 
-TEST_F(UpdaterTest, AnUnreachableServerStopsTheFlowWithTheErrorLogged) {
+// One bad object on the patch server: the client keeps trying, but after pauses that double (so a
+// few requests in ten seconds, not one a frame), logs the failure once and the recovery once.
+TEST_F(UpdaterTest, AFailingBundleIsFetchedAgainAfterGrowingPausesAndLoggedOncePerChange) {
+  struct Case {
+    const char* what;
+    bool servedWrong;  // a body that does not match its Hash, rather than none at all
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"answered 404", false, "404"},
+      {"a body that does not match its Hash", true, "does not match"},
+  };
+  const double frame = 1.0 / 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewDevice();
+    ABObj good = Serve("good.ab", "good bytes");
+    const std::string body = std::string("bad bytes of ") + c.what;
+    const std::string hash = BundleHash::Sha256Hex(body);
+    const std::string target = Base() + hash;
+    if (c.servedWrong) site.Put(target, body, 1 << 30);
+    Patch list("1.0.1", std::vector<ABObj>{good, ABObj("bad.ab", hash, std::vector<std::string>{})});
+    ServeList(list);
+    Start();
+
+    // Ten game-seconds at 60 frames a second; note when each new request shows at the server.
+    std::vector<double> seen;
+    std::set<std::string> notices;
+    RunFrames(
+        [&] {
+          if (site.Requests(target) > static_cast<int>(seen.size()))
+            seen.push_back(engine::Time::unscaledTime());
+          if (Is(State::Waiting)) notices.insert(updater->text->text());
+          return false;
+        },
+        frame, 10);
+    EXPECT_GE(seen.size(), 3u);
+    EXPECT_LE(seen.size(), 6u);
+    for (size_t i = 1; i < seen.size(); ++i) {
+      // The i-th pause is at least half of 0.5 s doubled i - 1 times; a sighting lags by a frame or two.
+      double shortest = 0.5 * 0.5 * std::pow(2.0, static_cast<double>(i - 1));
+      EXPECT_GE(seen[i] - seen[i - 1], shortest - 2 * frame) << "pause " << i;
+    }
+    ASSERT_FALSE(notices.empty());
+    for (const auto& notice : notices)
+      EXPECT_TRUE(
+          std::regex_match(notice, std::regex("Cannot download the update, trying again in [0-9]+ s")))
+          << notice;
+    auto failures = Logged(engine::LogType::Error, {"Updater:", "bad.ab"});
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find(server->Url(target)), std::string::npos) << failures[0];
+    EXPECT_NE(failures[0].find(c.logged), std::string::npos) << failures[0];
+    EXPECT_FALSE(MyUtils::AssetManager::GetPatch());
+
+    site.Put(target, body);
+    ASSERT_TRUE(RunUntilComplete());
+    EXPECT_EQ(Read(patchDir / hash), body);
+    EXPECT_EQ(StoredList(), list);
+    EXPECT_EQ(Logged(engine::LogType::Error, {"bad.ab"}).size(), 1u);
+    EXPECT_EQ(Logged(engine::LogType::Log, {"Updater:", "bad.ab", "after"}).size(), 1u);
+  }
+}
+
+// The patch list cannot be fetched: the start-up screen says so and counts down to the next try, the
+// log names the address (without what may be secret in it) once, and the update goes on once the list
+// is there.
+TEST_F(UpdaterTest, AFailingListRequestIsTriedAgainWhileTheScreenSaysSo) {
   // A port that was just free and is closed again refuses the connection.
   auto closed = std::make_unique<testsupport::HttpTestServer>(testsupport::HttpTestServer::StandardRoutes());
-  std::string url = closed->Url("");
+  const std::string closedUrl = closed->Url("");
   closed.reset();
-  Start(url);
+  const std::string port = std::to_string(server->port());
+  struct Case {
+    const char* what;
+    std::string rawUrl;
+    std::string address;  // as the log must show it
+    std::string served;   // where the list appears later; empty: it never does
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a missing list, the address with user information", "http://user:secret@127.0.0.1:" + port,
+       server->Url(Base() + "patchList.json"), Base() + "patchList.json", "404"},
+      {"a missing list, the address with a query", server->Url("/cdn?token=secret"), server->Url("/cdn"),
+       "/cdn?token=secret" + Base() + "patchList.json", "404"},
+      {"a refused connection", closedUrl, closedUrl + Base() + "patchList.json", "", ""},
+  };
+  const Patch list("1.0.1", std::vector<ABObj>{});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewDevice();
+    Start(c.rawUrl);
+    ASSERT_TRUE(RunUntilSettled());
+    ASSERT_TRUE(Is(State::Waiting));
+    // Counting down while it waits, and saying so while it tries again.
+    const std::regex notice("Cannot reach the update server, trying again (in [0-9]+ s|now)");
+    EXPECT_TRUE(std::regex_match(updater->text->text(), notice)) << updater->text->text();
+    EXPECT_FALSE(RunFrames([&] { return !std::regex_match(updater->text->text(), notice); }, 0.1, 10))
+        << updater->text->text();
+    EXPECT_FALSE(MyUtils::AssetManager::GetPatch());
+    EXPECT_FALSE(fs::exists(patchDir / "patchList.json"));
+
+    auto failures = Logged(engine::LogType::Error, {"Updater:", c.address, c.reason});
+    EXPECT_EQ(failures.size(), 1u);
+    EXPECT_EQ(errors.size(), 1u);
+    for (const auto& [type, message] : logs)
+      EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+    if (c.served.empty()) continue;
+
+    site.Put(c.served, list.ToJson(true));
+    ASSERT_TRUE(RunUntilComplete());
+    EXPECT_EQ(StoredList(), list);
+    EXPECT_EQ(Logged(engine::LogType::Log, {"Updater:", "patch list", "after"}).size(), 1u);
+    EXPECT_LE(site.Requests(c.served), 7);
+  }
+}
+
+// The disk refuses a write (a bundle's or the list's): the screen says so, the write is tried again
+// after pauses without fetching anything again, and a list is adopted only once it is stored, in the
+// same run or at the next start.
+TEST_F(UpdaterTest, AWriteThatFailsIsTriedAgainAndOnlyAStoredListIsAdopted) {
+  struct Case {
+    const char* what;
+    size_t bodySize;
+    size_t nameSize;  // long bundle names make the list larger than the bodies
+    bool restart;     // space comes back at the next start rather than during this run
+  };
+  const Case cases[] = {
+      {"a bundle write, space again in the same run", 8192, 8, false},
+      {"the list write, space again in the same run", 64, 2500, false},
+      {"the list write, space again at the next start", 64, 2500, true},
+  };
+  const rlim_t limit = 4096;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewDevice();
+    std::vector<ABObj> entries;
+    for (char tag : {'a', 'b'}) {
+      entries.push_back(Serve(std::string(c.nameSize, tag) + ".ab", std::string(c.bodySize, tag) + c.what));
+    }
+    Patch list("1.0.1", entries);
+    ServeList(list);
+    auto full = std::make_unique<FileSizeLimit>(limit);
+    Start();
+    ASSERT_TRUE(RunUntilSettled());
+    ASSERT_TRUE(Is(State::Waiting));
+    EXPECT_TRUE(updater->text->text().starts_with("Cannot save the update")) << updater->text->text();
+    EXPECT_FALSE(RunFrames([this] { return Is(State::Complete); }, 0.1, 10));
+    EXPECT_EQ(Logged(engine::LogType::Error, {"Updater:", "cannot store"}).size(), 1u);
+    EXPECT_FALSE(MyUtils::AssetManager::GetPatch());
+    EXPECT_FALSE(fs::exists(patchDir / "patchList.json"));
+
+    if (c.restart) {
+      StopUpdater();
+      full->Lift();
+      Start();
+    } else {
+      full->Lift();
+    }
+    ASSERT_TRUE(RunUntilComplete());
+    ASSERT_TRUE(MyUtils::AssetManager::GetPatch());
+    EXPECT_EQ(*MyUtils::AssetManager::GetPatch(), list);
+    EXPECT_EQ(StoredList(), list);
+    for (const ABObj& entry : entries) {
+      EXPECT_EQ(site.Requests(Base() + *entry.Hash), 1) << *entry.Hash;
+      EXPECT_TRUE(BundleHash::Matches(*entry.Hash, Read(patchDir / *entry.Hash)));
+    }
+    if (!c.restart) {
+      EXPECT_EQ(Logged(engine::LogType::Log, {"Updater:", "stored", "after"}).size(), 1u);
+    }
+  }
+}
+
+// What an earlier run stored under a Hash and still matches it is kept, so an interrupted update
+// resumes; a file that does not match is fetched again.
+TEST_F(UpdaterTest, ABodyAlreadyStoredUnderItsHashIsNotFetchedAgain) {
+  ABObj old = Serve("ui.ab", "old ui");
+  StoreList(Patch("1.0.1", std::vector<ABObj>{old}));
+  std::ofstream(patchDir / *old.Hash, std::ios::binary) << "old ui";
+  ABObj kept = Serve("ui.ab", "new ui");
+  ABObj fresh = Serve("scripts/lua.ab", "new scripts");
+  ABObj damaged = Serve("music.ab", "new music");
+  std::ofstream(patchDir / *kept.Hash, std::ios::binary) << "new ui";
+  std::ofstream(patchDir / *damaged.Hash, std::ios::binary) << "new mus";
+  Patch server("1.0.2", std::vector<ABObj>{kept, fresh, damaged});
+  ServeList(server);
+  Start();
+  ASSERT_TRUE(RunUntilComplete());
+  EXPECT_EQ(site.Requests(Base() + *kept.Hash), 0);
+  EXPECT_EQ(site.Requests(Base() + *fresh.Hash), 1);
+  EXPECT_EQ(site.Requests(Base() + *damaged.Hash), 1);
+  EXPECT_EQ(Read(patchDir / *damaged.Hash), "new music");
+  EXPECT_EQ(StoredList(), server);
+}
+
+// A killed run leaves its temporary files (".NAME.XXXXXX" beside the file it was writing); the next
+// start removes those, and nothing else that merely looks alike.
+TEST_F(UpdaterTest, RemovesTemporaryFilesLeftByAKilledRunAndNothingElse) {
+  const std::string digest = BundleHash::Sha256Hex("body");
+  ABObj ui = Serve("ui.ab", "ui");
+  Patch stored("1.0.1", std::vector<ABObj>{ui});
+  StoreList(stored);
+  ServeList(stored);
+  fs::create_directories(patchDir / "ab12");
+  const std::string stale[] = {".patchList.json.Ab3dEf", "." + digest + ".x9Y8z7",
+                               "ab12/." + digest + ".000000"};
+  const std::string others[] = {".settings.Ab3dEf",        ".patchList.json.tmp", ".patchList.json.Ab3dE!",
+                                "." + digest + ".Ab3dEfG", "notes.txt",           "ab12/" + digest};
+  for (const auto& name : stale)
+    std::ofstream(patchDir / name) << std::string(100, 'x');
+  for (const auto& name : others)
+    std::ofstream(patchDir / name) << "keep";
+  Start();
   ASSERT_TRUE(RunUntilSettled());
-  EXPECT_EQ(updater->state(), State::Stopped);
-  EXPECT_FALSE(errors.empty());
-  EXPECT_FALSE(MyUtils::AssetManager::GetPatch());
-  EXPECT_FALSE(fs::exists(patchDir / "patchList.json"));
+  EXPECT_TRUE(Is(State::Complete));
+  for (const auto& name : stale)
+    EXPECT_FALSE(fs::exists(patchDir / name)) << name;
+  for (const auto& name : others)
+    EXPECT_TRUE(fs::exists(patchDir / name)) << name;
+  EXPECT_EQ(StoredList(), stored);
+}
+
+TEST_F(UpdaterTest, TakesAResourceVersionWithLongParts) {
+  ABObj ui = Serve("ui.ab", "dated ui");
+  Patch server("2024010112.1", std::vector<ABObj>{ui});
+  ServeList(server);
+  Start();
+  ASSERT_TRUE(RunUntilSettled());
+  EXPECT_TRUE(Is(State::Complete));
+  EXPECT_EQ(StoredList(), server);
+  EXPECT_EQ(Read(patchDir / *ui.Hash), "dated ui");
 }
 
 TEST_F(UpdaterTest, RejectsAListWithABadHashAndKeepsTheStoredList) {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "engine/bundle/AudioClip.h"
 #include "engine/media/Animator.h"
-#include "engine/media/AudioClip.h"
 #include "engine/media/AudioDevice.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/MediaComponents.h"

@@ -320,7 +320,7 @@ void Updater::DoNext() {
   state_ = State::InitialisingSdk;
   std::weak_ptr<Updater> self = std::static_pointer_cast<Updater>(shared_from_this());
   if (!TheSdk().Init) {
-    engine::Debug::LogError("Updater: no SDK manager is wired; call Updater::UseSdkManager at start-up");
+    engine::Debug::LogError("Updater: no SDK manager is wired; call Updater::SetSdk at start-up");
     return;
   }
   TheSdk().Init([self] {
@@ -348,7 +348,7 @@ void Updater::DownloadObb() {
   SetProgress("0%", 0.01f);
   std::weak_ptr<Updater> self = std::static_pointer_cast<Updater>(shared_from_this());
   if (!TheSdk().DownloadObb) {
-    engine::Debug::LogError("Updater: no SDK manager is wired; call Updater::UseSdkManager at start-up");
+    engine::Debug::LogError("Updater: no SDK manager is wired; call Updater::SetSdk at start-up");
     return;
   }
   TheSdk().DownloadObb(

@@ -80,8 +80,8 @@ class Updater : public engine::Behaviour {
 
   State state() const { return state_; }
 
-  // What the updater needs of the SDK manager once the bundles are current. The shell wires these to
-  // `SDKManager` (UseSdkManager in updater_sdk); tests wire their own.
+  // What the updater needs of the SDK manager once the bundles are current. The application wires
+  // these to `SDKManager` at start-up; tests wire their own.
   struct Sdk {
     std::function<void(std::function<void()>)> Init;
     std::function<bool(int)> IsObbExist;
@@ -89,7 +89,6 @@ class Updater : public engine::Behaviour {
     std::function<void()> Relaunch;
   };
   static void SetSdk(Sdk sdk);
-  static void UseSdkManager();
   // Registers the type by name for scenes.
   static void Register();
 

@@ -1,7 +1,6 @@
 #include "assets/update/Updater.h"
 
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,29 +46,28 @@ std::optional<PatchVersion> VersionOf(const Patch& list) {
   return PatchVersion::Parse(list.version.value_or(""));
 }
 
-// Fault injection for the crash tests: with the setting "updaterKillPoint" naming a point ("body",
-// "between" or "list"), the process kills itself there the way a phone's battery would, leaving a
-// half-written temporary file behind for "body" and "list".
-void KillPoint(const char* point, const std::string& partialFile = {}, std::string_view bytes = {}) {
-  if (engine::Settings::Get("updaterKillPoint") != point) return;
-  if (!partialFile.empty()) {
-    std::ofstream(
-        fs::path(partialFile).parent_path() / ("." + fs::path(partialFile).filename().string() + ".part"),
-        std::ios::binary)
-        << bytes.substr(0, bytes.size() / 2);
-  }
-  std::raise(SIGKILL);
-}
-
 Updater::Sdk& TheSdk() {
   static Updater::Sdk sdk;
   return sdk;
+}
+
+Updater::FaultHook& TheFaultHook() {
+  static Updater::FaultHook hook;
+  return hook;
+}
+
+void FaultPoint(const char* point, const std::string& file = {}, std::string_view bytes = {}) {
+  if (TheFaultHook()) TheFaultHook()(point, file, bytes);
 }
 
 }  // namespace
 
 void Updater::SetSdk(Sdk sdk) {
   TheSdk() = std::move(sdk);
+}
+
+void Updater::SetFaultHook(FaultHook hook) {
+  TheFaultHook() = std::move(hook);
 }
 
 void Updater::Register() {
@@ -273,7 +271,7 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
     break;
   }
   ABDownQueue.pop_front();
-  if (!ABDownQueue.empty()) KillPoint("between");
+  if (!ABDownQueue.empty()) FaultPoint("between");
   if (ABDownQueue.empty()) {
     localPatchList = serverPatchList;
     CompleteUpdate();
@@ -291,7 +289,7 @@ void Updater::SaveFile(const std::string& hash, const std::string& body) {
     std::error_code ec;
     fs::create_directory(dir, ec);
   }
-  KillPoint("body", path + "/" + hash, body);
+  FaultPoint("body", path + "/" + hash, body);
   // Bodies go to the disk together, once, before the list that names them (CompleteUpdate): until
   // then the stored list names only older files, so a power cut loses nothing it relies on.
   WriteFileAtomically(path + "/" + hash, body, Flush::Later);
@@ -303,7 +301,7 @@ void Updater::CompleteUpdate() {
   AssetManager::SetPatch(localPatchList);
   try {
     std::string list = localPatchList->ToJson(true);
-    KillPoint("list", path + "/" + patchListName, list);
+    FaultPoint("list", path + "/" + patchListName, list);
     // Only a run that stored bodies has anything of its own to bring to the disk first.
     if (downloaded_ > 0) FlushFileSystem(path);
     WriteFileAtomically(path + "/" + patchListName, list);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/Patch.h"
@@ -89,6 +90,13 @@ class Updater : public engine::Behaviour {
     std::function<void()> Relaunch;
   };
   static void SetSdk(Sdk sdk);
+
+  // Called at the points of an update where losing power does the most harm: "body" just before a
+  // downloaded bundle is stored, "between" after one bundle is stored and before the next is fetched,
+  // "list" just before the new list is stored. `file` and `bytes` are what is about to be written there
+  // (empty for "between"). Crash tests install one that ends the process; none is installed otherwise.
+  using FaultHook = std::function<void(const char* point, const std::string& file, std::string_view bytes)>;
+  static void SetFaultHook(FaultHook hook);
   // Registers the type by name for scenes.
   static void Register();
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
@@ -40,8 +41,8 @@ std::shared_ptr<SceneData> ActiveSceneData() {
   return w.active;
 }
 
-void LogCallbackException(const char* where, const std::exception* e) {
-  Debug::LogException(fmt::format("{}: {}", where, e ? e->what() : "an unknown exception"));
+void LogCallbackException(const char* where, std::exception_ptr error) {
+  Debug::LogException(fmt::format("{}: {}", where, DescribeException(error)));
 }
 
 bool ByOrder(const std::shared_ptr<Behaviour>& a, const std::shared_ptr<Behaviour>& b) {
@@ -143,7 +144,7 @@ void StepRoutine(RoutineState& r) {
     try {
       next = running->MoveNext();
     } catch (const std::exception& e) {
-      Debug::LogException(fmt::format("routine: {}", e.what()));
+      Debug::LogException(fmt::format("routine: {}", DescribeException(e)));
       r.Finish();
       return;
     }

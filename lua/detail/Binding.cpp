@@ -6,6 +6,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/Errors.h"
 #include "lua/Binding.h"
 #include "lua/Class.h"
 #include "lua/Function.h"
@@ -273,13 +274,13 @@ int MessageHandler(lua_State* L) {
 
 int SafeInvokeOnSelf(lua_State* L, FunctionBase* fn, Box* self) {
   {
+    std::string text;
     try {
       return fn->InvokeOnSelf(L, self);
-    } catch (const std::exception& e) {
-      lua_pushstring(L, e.what());
     } catch (...) {
-      lua_pushliteral(L, "unknown host exception");
+      text = engine::DescribeException(std::current_exception());
     }
+    lua_pushlstring(L, text.data(), text.size());
   }
   luaL_where(L, 1);
   lua_insert(L, -2);
@@ -289,13 +290,13 @@ int SafeInvokeOnSelf(lua_State* L, FunctionBase* fn, Box* self) {
 
 int SafeInvoke(lua_State* L, FunctionBase* fn) {
   {
+    std::string text;
     try {
       return fn->Invoke(L);
-    } catch (const std::exception& e) {
-      lua_pushstring(L, e.what());
     } catch (...) {
-      lua_pushliteral(L, "unknown host exception");
+      text = engine::DescribeException(std::current_exception());
     }
+    lua_pushlstring(L, text.data(), text.size());
   }
   // Raised only here, outside the catch block, so no C++ frame is unwound by the Lua error.
   luaL_where(L, 1);

@@ -156,6 +156,14 @@ int CallConstructor(lua_State* L) {
   if (lua_getfield(L, 1, "New") != LUA_TFUNCTION) {
     return luaL_error(L, "%s has no constructor", lua_tostring(L, lua_upvalueindex(1)));
   }
+  // A bound New runs in this very call, as if the script had called it: its errors then name the
+  // script's line, where a nested call would name this C function (no line at all).
+  if (lua_tocfunction(L, -1) == &Trampoline && lua_getupvalue(L, -1, 1) != nullptr) {
+    FunctionBase* fn = FunctionAt(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    lua_remove(L, 1);  // the class table: New's arguments start at slot 1
+    return SafeInvoke(L, fn);
+  }
   lua_replace(L, 1);
   lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
   return lua_gettop(L);

@@ -62,7 +62,8 @@ void RegisterScriptApi() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
   MyUtils::Updater::Register();
-  MyUtils::Updater::UseSdkManager();
+  MyUtils::Updater::SetSdk(
+      {&SDKManager::Init, &SDKManager::IsObbExist, &SDKManager::DownloadObb, &SDKManager::Relaunch});
   SDKManager::Register();
   Net::Register();
   RegisterLoadingScreens();

@@ -1,18 +1,6 @@
 // gameshell: runs a game package headless. See `gameshell --help`.
-#include <CLI/CLI.hpp>
-
-#include "app/ScriptCommand.h"
-#include "app/Shell.h"
+#include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
-  CLI::App cli("gameshell: runs a game package headless (settings, data folder, start-up scene, frame loop)");
-  gameshell::ShellOptions options;
-  gameshell::Shell::AddCommonOptions(cli, options);
-  gameshell::Shell::AddRunOptions(cli, options);
-  gameshell::ScriptOptions scriptOptions;
-  CLI::App* script = gameshell::ScriptCommand::Add(cli, scriptOptions);
-  CLI11_PARSE(cli, argc, argv);
-  if (script->parsed()) return gameshell::ScriptCommand::Run(scriptOptions);
-  gameshell::Shell shell;
-  return shell.Run(options);
+  return gameshell::RunCommandLine(argc, argv);
 }

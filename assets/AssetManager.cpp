@@ -6,6 +6,7 @@
 #include "assets/Common.h"
 #include "assets/PatchIntegrity.h"
 #include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/AudioClip.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/Application.h"
@@ -14,7 +15,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/SceneManager.h"
-#include "engine/media/AudioClip.h"
 
 namespace MyUtils {
 

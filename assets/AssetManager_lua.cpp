@@ -5,11 +5,11 @@
 #include "assets/Common_lua.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/AudioClip.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/DocumentAsset.h"
 #include "engine/core/GameObject.h"
-#include "engine/media/AudioClip.h"
 #include "lua/Binding.h"
 #include "lua/engine/Engine_lua.h"
 

@@ -8,9 +8,9 @@
 
 #include "assets/AssetManager.h"
 #include "boot/GlobalHost.h"
+#include "engine/bundle/AudioClip.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/EventSystem.h"

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Errors.h"
+
 namespace Trelvo::Cross {
 
 // An operation that the current state does not allow (no proxy class, a null where one is required).
@@ -45,8 +47,7 @@ class PlatformException : public std::runtime_error {
 };
 
 // The text of an error and of every error nested in it, outermost first, joined by " ---> ".
-std::string DescribeException(const std::exception& e);
-std::string DescribeCurrentException();
+using engine::DescribeException;
 
 }  // namespace Trelvo::Cross
 

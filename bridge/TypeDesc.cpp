@@ -89,27 +89,4 @@ TypeDesc Describer<std::exception_ptr>::Make() {
 }
 
 }  // namespace detail
-
-std::string DescribeException(const std::exception& e) {
-  std::string text = e.what();
-  try {
-    std::rethrow_if_nested(e);
-  } catch (const std::exception& inner) {
-    text += " ---> " + DescribeException(inner);
-  } catch (...) {
-    text += " ---> unknown error";
-  }
-  return text;
-}
-
-std::string DescribeCurrentException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return DescribeException(e);
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 }  // namespace Trelvo::Cross

@@ -12,6 +12,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "sdk/SDK.h"
@@ -263,12 +264,9 @@ void SDKManager::DownloadObb(std::function<void(int32_t)> completeAction,
 bool SDKManager::IsObbExist(int type) {
   try {
     return Service<IObbService>("")->IsObbExist(type);
-  } catch (const std::exception& e) {
-    engine::Debug::Logf("IsObbExist: the check failed ({}); going on as if the expansion file were present",
-                        e.what());
-    return true;
   } catch (...) {
-    engine::Debug::Log("IsObbExist: the check failed; going on as if the expansion file were present");
+    engine::Debug::Logf("IsObbExist: the check failed ({}); going on as if the expansion file were present",
+                        engine::DescribeException(std::current_exception()));
     return true;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Errors.h"
 #include "lua/Binding.h"
 #include "sdk/SDKManager.h"
 #include "services/AsyncErrors.h"
@@ -47,10 +48,8 @@ struct Stack<std::exception_ptr> {
       lua_setfield(L, -2, "Code");
       lua_pushinteger(L, e.SdkCode);
       lua_setfield(L, -2, "SdkCode");
-    } catch (const std::exception& e) {
-      setString("Message", e.what());
     } catch (...) {
-      setString("Message", "unknown error");
+      setString("Message", engine::DescribeException(error));
     }
   }
 };

@@ -3,10 +3,10 @@
 
 #include <stdexcept>
 
+#include "engine/bundle/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
-#include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "widgets/MySound.h"
 
 #include "assets/AssetManager.h"
+#include "engine/bundle/AudioClip.h"
 #include "engine/core/Fields.h"
-#include "engine/media/AudioClip.h"
 
 std::shared_ptr<engine::AudioClip> MySound::GetClip() {
   if (engine::IsNull(clip)) clip = MyUtils::AssetManager::LoadAudio(SoundPath, fileAB);

@@ -1,7 +1,7 @@
 // Exposes the audio and video components to scripts.
 #include "widgets/Widgets_lua.h"
 
-#include "engine/media/AudioClip.h"
+#include "engine/bundle/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoPlayer.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Invokables.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
@@ -79,29 +79,28 @@ bool IsOurTemporary(const std::string& name, const std::string& listName) {
   return target == listName || !BundleHash::Problem(target);
 }
 
-// Fault injection for the crash tests: with the setting "updaterKillPoint" naming a point ("body",
-// "between" or "list"), the process kills itself there the way a phone's battery would, leaving a
-// half-written temporary file behind for "body" and "list".
-void KillPoint(const char* point, const std::string& partialFile = {}, std::string_view bytes = {}) {
-  if (engine::Settings::Get("updaterKillPoint") != point) return;
-  if (!partialFile.empty()) {
-    std::ofstream(
-        fs::path(partialFile).parent_path() / ("." + fs::path(partialFile).filename().string() + ".part"),
-        std::ios::binary)
-        << bytes.substr(0, bytes.size() / 2);
-  }
-  std::raise(SIGKILL);
-}
-
 Updater::Sdk& TheSdk() {
   static Updater::Sdk sdk;
   return sdk;
+}
+
+Updater::FaultHook& TheFaultHook() {
+  static Updater::FaultHook hook;
+  return hook;
+}
+
+void FaultPoint(const char* point, const std::string& file = {}, std::string_view bytes = {}) {
+  if (TheFaultHook()) TheFaultHook()(point, file, bytes);
 }
 
 }  // namespace
 
 void Updater::SetSdk(Sdk sdk) {
   TheSdk() = std::move(sdk);
+}
+
+void Updater::SetFaultHook(FaultHook hook) {
+  TheFaultHook() = std::move(hook);
 }
 
 void Updater::Register() {
@@ -351,7 +350,7 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
   }
   ++downloaded_;
   ABDownQueue.pop_front();
-  if (!ABDownQueue.empty()) KillPoint("between");
+  if (!ABDownQueue.empty()) FaultPoint("between");
   if (ABDownQueue.empty()) {
     localPatchList = serverPatchList;
     CompleteUpdate();
@@ -375,7 +374,7 @@ void Updater::SaveFile(const std::string& hash, const std::string& body) {
     std::error_code ec;
     fs::create_directory(dir, ec);
   }
-  KillPoint("body", path + "/" + hash, body);
+  FaultPoint("body", path + "/" + hash, body);
   // Bodies go to the disk together, once, before the list that names them (CompleteUpdate): until
   // then the stored list names only older files, so a power cut loses nothing it relies on.
   WriteFileAtomically(path + "/" + hash, body, Flush::Later);
@@ -395,7 +394,7 @@ engine::Routine Updater::StoreAndAdopt() {
     std::string problem;
     try {
       std::string list = localPatchList->ToJson(true);
-      KillPoint("list", path + "/" + patchListName, list);
+      FaultPoint("list", path + "/" + patchListName, list);
       // Only a run that stored bodies has anything of its own to bring to the disk first.
       if (downloaded_ > 0) FlushFileSystem(path);
       WriteFileAtomically(path + "/" + patchListName, list);
@@ -481,7 +480,7 @@ void Updater::DoNext() {
   state_ = State::InitialisingSdk;
   std::weak_ptr<Updater> self = std::static_pointer_cast<Updater>(shared_from_this());
   if (!TheSdk().Init) {
-    engine::Debug::LogError("Updater: no SDK manager is wired; call Updater::UseSdkManager at start-up");
+    engine::Debug::LogError("Updater: no SDK manager is wired; call Updater::SetSdk at start-up");
     return;
   }
   TheSdk().Init([self] {
@@ -509,7 +508,7 @@ void Updater::DownloadObb() {
   SetProgress("0%", 0.01f);
   std::weak_ptr<Updater> self = std::static_pointer_cast<Updater>(shared_from_this());
   if (!TheSdk().DownloadObb) {
-    engine::Debug::LogError("Updater: no SDK manager is wired; call Updater::UseSdkManager at start-up");
+    engine::Debug::LogError("Updater: no SDK manager is wired; call Updater::SetSdk at start-up");
     return;
   }
   TheSdk().DownloadObb(

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/Patch.h"
@@ -90,8 +91,8 @@ class Updater : public engine::Behaviour {
 
   State state() const { return state_; }
 
-  // What the updater needs of the SDK manager once the bundles are current. The shell wires these to
-  // `SDKManager` (UseSdkManager in updater_sdk); tests wire their own.
+  // What the updater needs of the SDK manager once the bundles are current. The application wires
+  // these to `SDKManager` at start-up; tests wire their own.
   struct Sdk {
     std::function<void(std::function<void()>)> Init;
     std::function<bool(int)> IsObbExist;
@@ -99,7 +100,13 @@ class Updater : public engine::Behaviour {
     std::function<void()> Relaunch;
   };
   static void SetSdk(Sdk sdk);
-  static void UseSdkManager();
+
+  // Called at the points of an update where losing power does the most harm: "body" just before a
+  // downloaded bundle is stored, "between" after one bundle is stored and before the next is fetched,
+  // "list" just before the new list is stored. `file` and `bytes` are what is about to be written there
+  // (empty for "between"). Crash tests install one that ends the process; none is installed otherwise.
+  using FaultHook = std::function<void(const char* point, const std::string& file, std::string_view bytes)>;
+  static void SetFaultHook(FaultHook hook);
   // Registers the type by name for scenes.
   static void Register();
 

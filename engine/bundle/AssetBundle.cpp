@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/AudioClip.h"
 #include "engine/bundle/Package.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/bundle/Texture2D.h"
@@ -18,7 +19,6 @@
 #include "engine/core/DocumentAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/media/AudioClip.h"
 
 namespace engine {
 

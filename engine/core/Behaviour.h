@@ -2,17 +2,17 @@
 // per component: Awake (once, when its object is first active) → OnEnable → Start (once, before its
 // first Update) → Update / LateUpdate / OnGUI every frame → OnApplicationPause(bool) when the
 // application pauses or resumes → OnDisable → OnDestroy. Behaviours run in execution order (lower
-// first, then creation order). Also frame routines and delayed invocation by method name.
+// first, then creation order). Also frame routines and delayed invocation by method name (the methods
+// come from Invokables).
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Invokables.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -79,26 +79,6 @@ class Behaviour : public Component {
   bool started_ = false;
   int executionOrder_ = 0;
   uint64_t sequence_ = 0;
-};
-
-// Methods callable by name through Invoke/InvokeRepeating, registered per type:
-// Invokables::Register<Spinner>("DoNext", &Spinner::DoNext).
-class Invokables {
- public:
-  template <typename T>
-  static void Register(const std::string& name, void (T::*method)()) {
-    Add(typeid(T), name, [method](Behaviour& b) {
-      auto* t = dynamic_cast<T*>(&b);
-      if (!t) return false;
-      (t->*method)();
-      return true;
-    });
-  }
-  // Calls `name` on `target` when registered for its type or a base; false otherwise.
-  static bool Call(Behaviour& target, const std::string& name);
-
- private:
-  static void Add(std::type_index type, const std::string& name, std::function<bool(Behaviour&)> call);
 };
 
 }  // namespace engine

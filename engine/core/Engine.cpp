@@ -1,12 +1,12 @@
-// The frame loop's phases, the behaviour list it walks, frame routines and delayed invocation.
+// The frame loop: its phases, the behaviour list it walks, and the scheduling of frame routines,
+// delayed invocations and delayed destroys between them.
 #include "engine/core/Engine.h"
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
 
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
@@ -41,8 +41,8 @@ std::shared_ptr<SceneData> ActiveSceneData() {
   return w.active;
 }
 
-void LogCallbackException(const char* where, const std::exception* e) {
-  Debug::LogException(fmt::format("{}: {}", where, e ? e->what() : "an unknown exception"));
+void LogCallbackException(const char* where, std::exception_ptr error) {
+  Debug::LogException(fmt::format("{}: {}", where, DescribeException(error)));
 }
 
 bool ByOrder(const std::shared_ptr<Behaviour>& a, const std::shared_ptr<Behaviour>& b) {
@@ -144,7 +144,7 @@ void StepRoutine(RoutineState& r) {
     try {
       next = running->MoveNext();
     } catch (const std::exception& e) {
-      Debug::LogException(fmt::format("routine: {}", e.what()));
+      Debug::LogException(fmt::format("routine: {}", DescribeException(e)));
       r.Finish();
       return;
     }
@@ -362,224 +362,6 @@ void Engine::ResetForTests() {
   w.constructing = 0;
   Time::Reset();
   Application::ClearQuit();
-}
-
-// ---- Behaviour ----
-
-Behaviour::Behaviour() = default;
-Behaviour::~Behaviour() = default;
-
-bool Behaviour::isActiveAndEnabled() const {
-  if (IsDestroyed() || !ownerObject()) return false;
-  return enabled_ && ownerObject()->activeInHierarchy();
-}
-
-void Behaviour::SetEnabled(bool enabled) {
-  SHELL_ASSERT_MAIN_THREAD();
-  CheckAlive();
-  if (enabled_ == enabled) return;
-  enabled_ = enabled;
-  if (!awoken_ || !ownerObject() || !ownerObject()->activeInHierarchy()) return;
-  if (enabled && !enableCalled_) {
-    enableCalled_ = true;
-    if (!started_) TheWorld().mayNeedStart = true;
-    Guard("OnEnable", [&] { OnEnable(); });
-  } else if (!enabled && enableCalled_) {
-    enableCalled_ = false;
-    Guard("OnDisable", [&] { OnDisable(); });
-  }
-}
-
-void Behaviour::EngineActivate() {
-  if (!awoken_) {
-    awoken_ = true;
-    Guard("Awake", [&] { Awake(); });
-    if (IsDestroyed()) return;
-  }
-  if (enabled_ && !enableCalled_ && ownerObject() && ownerObject()->activeInHierarchy()) {
-    enableCalled_ = true;
-    if (!started_) TheWorld().mayNeedStart = true;
-    Guard("OnEnable", [&] { OnEnable(); });
-  }
-}
-
-void Behaviour::EngineDeactivate() {
-  if (enableCalled_) {
-    enableCalled_ = false;
-    Guard("OnDisable", [&] { OnDisable(); });
-  }
-  StopAllCoroutines();
-}
-
-void Behaviour::EngineDestroy() {
-  EngineDeactivate();
-  CancelInvoke();
-  if (awoken_) {
-    awoken_ = false;
-    Guard("OnDestroy", [&] { OnDestroy(); });
-  }
-  StopAllCoroutines();  // OnDestroy may have started one
-  CancelInvoke();
-}
-
-std::shared_ptr<Coroutine> Behaviour::StartCoroutine(Routine routine) {
-  return StartCoroutine(std::move(routine).ToStep());
-}
-
-std::shared_ptr<Coroutine> Behaviour::StartCoroutine(std::shared_ptr<RoutineStep> step) {
-  SHELL_ASSERT_MAIN_THREAD();
-  CheckAlive();
-  if (!ownerObject() || !ownerObject()->activeInHierarchy()) {
-    Debug::LogErrorf("StartCoroutine: '{}' is inactive; activate the object before starting a routine",
-                     name());
-    return nullptr;
-  }
-  auto state = std::make_shared<RoutineState>();
-  state->handle = std::make_shared<Coroutine>();
-  state->owner = std::static_pointer_cast<Behaviour>(shared_from_this());
-  state->ownerKey = this;
-  if (step) state->stack.push_back(std::move(step));
-  TheWorld().routines.push_back(state);
-  detail::StepRoutine(*state);
-  return state->handle;
-}
-
-void Behaviour::StopCoroutine(const std::shared_ptr<Coroutine>& routine) {
-  if (!routine) return;
-  for (auto& r : TheWorld().routines) {
-    if (r->handle == routine && r->ownerKey == this) r->Finish();
-  }
-}
-
-void Behaviour::StopAllCoroutines() {
-  detail::StopRoutinesOf(this);
-}
-
-void Behaviour::Invoke(const std::string& methodName, double delay) {
-  SHELL_ASSERT_MAIN_THREAD();
-  CheckAlive();
-  auto inv = std::make_shared<detail::Invocation>();
-  inv->owner = std::static_pointer_cast<Behaviour>(shared_from_this());
-  inv->ownerKey = this;
-  inv->method = methodName;
-  inv->due = Time::time() + std::max(0.0, delay);
-  inv->pass = TheWorld().pass;
-  TheWorld().invocations.push_back(std::move(inv));
-}
-
-void Behaviour::InvokeRepeating(const std::string& methodName, double delay, double repeatRate) {
-  if (!(repeatRate > 1e-5)) {
-    Debug::LogErrorf("InvokeRepeating('{}'): the repeat rate must be greater than 0.00001 seconds, got {}",
-                     methodName, repeatRate);
-    return;
-  }
-  Invoke(methodName, delay);
-  TheWorld().invocations.back()->rate = repeatRate;
-}
-
-void Behaviour::CancelInvoke() {
-  detail::CancelInvocationsOf(this, nullptr);
-}
-void Behaviour::CancelInvoke(const std::string& methodName) {
-  detail::CancelInvocationsOf(this, &methodName);
-}
-
-bool Behaviour::IsInvoking() const {
-  for (auto& inv : TheWorld().invocations) {
-    if (inv->ownerKey == this && !inv->cancelled) return true;
-  }
-  return false;
-}
-
-bool Behaviour::IsInvoking(const std::string& methodName) const {
-  for (auto& inv : TheWorld().invocations) {
-    if (inv->ownerKey == this && !inv->cancelled && inv->method == methodName) return true;
-  }
-  return false;
-}
-
-bool Behaviour::InvokeMethod(const std::string& methodName) {
-  if (Invokables::Call(*this, methodName)) return true;
-  Debug::LogErrorf("Invoke: {} has no invokable method '{}'; register it with Invokables::Register",
-                   TypeName(), methodName);
-  return false;
-}
-
-// ---- Invokables ----
-
-namespace {
-std::multimap<std::string, std::pair<std::type_index, std::function<bool(Behaviour&)>>>& InvokableTable() {
-  static auto* table =
-      new std::multimap<std::string, std::pair<std::type_index, std::function<bool(Behaviour&)>>>();
-  return *table;
-}
-}  // namespace
-
-void Invokables::Add(std::type_index type, const std::string& name, std::function<bool(Behaviour&)> call) {
-  auto& table = InvokableTable();
-  auto [lo, hi] = table.equal_range(name);
-  for (auto it = lo; it != hi; ++it) {
-    if (it->second.first == type) {
-      it->second.second = std::move(call);
-      return;
-    }
-  }
-  table.emplace(name, std::make_pair(type, std::move(call)));
-}
-
-bool Invokables::Call(Behaviour& target, const std::string& name) {
-  auto& table = InvokableTable();
-  auto [lo, hi] = table.equal_range(name);
-  // The exact type first, then any base it derives from.
-  for (auto it = lo; it != hi; ++it) {
-    if (it->second.first == std::type_index(typeid(target))) return it->second.second(target);
-  }
-  for (auto it = lo; it != hi; ++it) {
-    if (it->second.second(target)) return true;
-  }
-  return false;
-}
-
-// ---- Routine ----
-
-class CoroutineStep : public RoutineStep {
- public:
-  explicit CoroutineStep(Routine routine) : routine_(std::move(routine)) {}
-  std::optional<WaitInstruction> MoveNext() override {
-    auto h = routine_.handle_;
-    if (!h || h.done()) return std::nullopt;
-    h.promise().pending.reset();
-    h.resume();
-    if (h.promise().error) {
-      auto error = std::exchange(h.promise().error, nullptr);
-      std::rethrow_exception(error);
-    }
-    if (h.done()) return std::nullopt;
-    return std::move(h.promise().pending);
-  }
-
- private:
-  Routine routine_;
-};
-
-Routine& Routine::operator=(Routine&& other) noexcept {
-  if (this != &other) {
-    if (handle_) handle_.destroy();
-    handle_ = std::exchange(other.handle_, {});
-  }
-  return *this;
-}
-
-Routine::~Routine() {
-  if (handle_) handle_.destroy();
-}
-
-std::shared_ptr<RoutineStep> Routine::ToStep() && {
-  return std::make_shared<CoroutineStep>(std::move(*this));
-}
-
-WaitInstruction Routine::promise_type::ToInstruction(Routine nested) {
-  return WaitNested{std::move(nested).ToStep()};
 }
 
 }  // namespace engine

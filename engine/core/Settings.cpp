@@ -19,7 +19,7 @@ namespace {
 using enum SettingType;
 
 // Sorted by key (TypeOf searches it). Whatever reads a setting gives it a row here: the updater
-// (area, packageVersion, patchServer, patchSigningPublicKey, updaterKillPoint), the shell
+// (area, packageVersion, patchServer, patchSigningPublicKey, update.retry*), the shell
 // (startupScene, targetFrameRate), the script loader (scriptKey), the script API
 // (deviceUniqueIdentifier), the UI (fontFile), the web layer (web.*), the platform bridge
 // (bridge.classPath) and the desktop platform stand-in (desktop.*).
@@ -49,7 +49,6 @@ constexpr KnownSetting KNOWN[] = {
     {"targetFrameRate", Integer},
     {"update.retryInitialSeconds", Number},
     {"update.retryMaxSeconds", Number},
-    {"updaterKillPoint", Text},
     {"web.caFile", Text},
     {"web.connectTimeoutSeconds", Number},
     {"web.maxHostConnections", Integer},

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "engine/bundle/AudioClip.h"
 #include "engine/core/Time.h"
-#include "engine/media/AudioClip.h"
 #include "engine/media/AudioDevice.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 // Exposes audio sources, video clips and video players to scripts.
 #include "engine/media/Media_lua.h"
 
+#include "engine/bundle/AudioClip.h"
 #include "engine/media/Animator.h"
-#include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoPlayer.h"

@@ -6,6 +6,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/Errors.h"
 #include "lua/Binding.h"
 #include "lua/Class.h"
 #include "lua/Function.h"
@@ -155,6 +156,14 @@ int CallConstructor(lua_State* L) {
   if (lua_getfield(L, 1, "New") != LUA_TFUNCTION) {
     return luaL_error(L, "%s has no constructor", lua_tostring(L, lua_upvalueindex(1)));
   }
+  // A bound New runs in this very call, as if the script had called it: its errors then name the
+  // script's line, where a nested call would name this C function (no line at all).
+  if (lua_tocfunction(L, -1) == &Trampoline && lua_getupvalue(L, -1, 1) != nullptr) {
+    FunctionBase* fn = FunctionAt(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    lua_remove(L, 1);  // the class table: New's arguments start at slot 1
+    return SafeInvoke(L, fn);
+  }
   lua_replace(L, 1);
   lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
   return lua_gettop(L);
@@ -273,13 +282,13 @@ int MessageHandler(lua_State* L) {
 
 int SafeInvokeOnSelf(lua_State* L, FunctionBase* fn, Box* self) {
   {
+    std::string text;
     try {
       return fn->InvokeOnSelf(L, self);
-    } catch (const std::exception& e) {
-      lua_pushstring(L, e.what());
     } catch (...) {
-      lua_pushliteral(L, "unknown host exception");
+      text = engine::DescribeException(std::current_exception());
     }
+    lua_pushlstring(L, text.data(), text.size());
   }
   luaL_where(L, 1);
   lua_insert(L, -2);
@@ -289,13 +298,13 @@ int SafeInvokeOnSelf(lua_State* L, FunctionBase* fn, Box* self) {
 
 int SafeInvoke(lua_State* L, FunctionBase* fn) {
   {
+    std::string text;
     try {
       return fn->Invoke(L);
-    } catch (const std::exception& e) {
-      lua_pushstring(L, e.what());
     } catch (...) {
-      lua_pushliteral(L, "unknown host exception");
+      text = engine::DescribeException(std::current_exception());
     }
+    lua_pushlstring(L, text.data(), text.size());
   }
   // Raised only here, outside the catch block, so no C++ frame is unwound by the Lua error.
   luaL_where(L, 1);

@@ -1,5 +1,7 @@
 // The shell is killed (SIGKILL) at points of an update of the demo; each time the next run boots with
-// the complete old set of bundles or the complete new set, never a mix, and finishes the update.
+// the complete old set of bundles or the complete new set, never a mix, and finishes the update. The
+// killed runs use update_crash_shell (the shell's command line with a fault hook); the runs after
+// them are the shipped gameshell.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -78,14 +80,16 @@ class UpdateCrashTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
+  // The shipped shell when `killPoint` is empty, else the one killed at that point of the update.
   int Shell(const fs::path& data, const std::string& killPoint) {
-    std::vector<std::string> args = {GAMESHELL_EXE, "--package", (root / "demo.apk").string(),     "--data",
-                                     data.string(), "--set",     "patchServer=" + server->Url(""), "--frames",
-                                     "20000",       "--quiet"};
-    if (!killPoint.empty()) {
-      args.push_back("--set");
-      args.push_back("updaterKillPoint=" + killPoint);
+    std::vector<std::string> args;
+    if (killPoint.empty()) {
+      args = {GAMESHELL_EXE};
+    } else {
+      args = {UPDATE_CRASH_SHELL_EXE, killPoint};
     }
+    args.insert(args.end(), {"--package", (root / "demo.apk").string(), "--data", data.string(), "--set",
+                             "patchServer=" + server->Url(""), "--frames", "20000", "--quiet"});
     return RunProcess(args);
   }
 

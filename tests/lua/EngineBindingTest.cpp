@@ -98,6 +98,36 @@ TEST_F(EngineBindingTest, DestroyedObjectsAreNullAndUsingThemIsADestroyedError) 
   }
 }
 
+// Calling the class table and calling New are one constructor: a bad argument names the script's
+// line either way.
+TEST_F(EngineBindingTest, ConstructorErrorsNameTheScriptLineWhicheverWayTheyAreCalled) {
+  struct Case {
+    const char* call;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Host.Engine.Vector3('x', 1, 2)",
+       "bad argument #1 to 'Engine.Vector3.New' (number expected, got string)"},
+      {"Host.Engine.Vector3.New('x', 1, 2)",
+       "bad argument #1 to 'Engine.Vector3.New' (number expected, got string)"},
+      {"Host.Engine.GameObject({})",
+       "bad argument #1 to 'Engine.GameObject.New' (string expected, got table)"},
+      {"Host.Engine.GameObject.New({})",
+       "bad argument #1 to 'Engine.GameObject.New' (string expected, got table)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    std::string text;
+    try {
+      vm->DoString(std::string("local before = 1\nlocal made = ") + c.call + "\n", "@views/login.lua");
+    } catch (const lua::Error& e) {
+      text = e.what();
+    }
+    EXPECT_EQ(text.rfind("views/login.lua:2: ", 0), 0u) << text;
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+  }
+}
+
 TEST_F(EngineBindingTest, LuaFunctionsRunAsFrameRoutinesWaitingOnWhatTheyYield) {
   auto host = engine::GameObject::Create("Host");
   auto camera = host->AddComponent<engine::Camera>();

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "PackageFixture.h"
+#include "engine/bundle/AudioClip.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
-#include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "widgets/AudioManager.h"
 #include "widgets/MySound.h"

@@ -100,16 +100,14 @@ void RunHooks(FramePhase phase);
 // Delivers activation (Awake/OnEnable) or deactivation (OnDisable) to an object's live tree.
 void ActivateTree(GameObject& go);
 void DeactivateTree(GameObject& go);
-void LogCallbackException(const char* where, const std::exception* e);
+void LogCallbackException(const char* where, std::exception_ptr error);
 // Calls fn and logs an exception it throws, naming where it came from; the frame goes on.
 template <typename F>
 void Guard(const char* where, F&& fn) {
   try {
     fn();
-  } catch (const std::exception& e) {
-    LogCallbackException(where, &e);
   } catch (...) {
-    LogCallbackException(where, nullptr);
+    LogCallbackException(where, std::current_exception());
   }
 }
 

@@ -6,13 +6,13 @@
 
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
+#include "engine/bundle/AudioClip.h"
 #include "engine/bundle/BundleTestSupport.h"
 #include "engine/bundle/Package.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/DocumentAsset.h"
 #include "engine/core/MainThread.h"
-#include "engine/media/AudioClip.h"
 
 using namespace engine;
 using namespace bundletest;

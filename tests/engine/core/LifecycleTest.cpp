@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 
 namespace {
@@ -186,11 +187,32 @@ TEST_F(Lifecycle, DelayedDestroyWaitsForGameTime) {
 }
 
 TEST_F(Lifecycle, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
-  auto a = Make("a");
-  auto b = Make("b");
-  a->onUpdate = [] { throw std::runtime_error("boom"); };
-  Frame();
-  EXPECT_NE(std::find(journal.begin(), journal.end(), "b.Update"), journal.end());
+  struct Case {
+    const char* name;
+    std::function<void()> thrower;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a standard error", [] { throw std::runtime_error("boom"); }, "Update: boom"},
+      {"not a standard error", [] { throw 7; }, "Update: unknown error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto a = Make("a");
+    auto b = Make("b");
+    a->onUpdate = c.thrower;
+    std::vector<std::string> exceptions;
+    auto previous = engine::Debug::SetLogCallback(
+        [&](const std::string& message, const std::string&, engine::LogType type) {
+          if (type == engine::LogType::Exception) exceptions.push_back(message);
+        });
+    Frame();
+    engine::Debug::SetLogCallback(previous);
+    EXPECT_EQ(exceptions, (Journal{c.logged}));
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "b.Update"), journal.end());
+    GameObject::Destroy(a->gameObject());
+    GameObject::Destroy(b->gameObject());
+  }
 }
 
 TEST_F(Lifecycle, HooksRunAtTheirPhasesOfTheFrame) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/bundle/AudioClip.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
-#include "engine/media/AudioClip.h"
 #include "engine/media/AudioDevice.h"
 #include "engine/media/AudioSource.h"
 

@@ -1,6 +1,6 @@
 // Decoding of stored audio files into clips. Both decoders read from memory: the bundle has the
 // file's bytes already, and no temporary file is written.
-#include "engine/media/AudioClip.h"
+#include "engine/bundle/AudioClip.h"
 
 #include <mpg123.h>
 #include <sndfile.h>

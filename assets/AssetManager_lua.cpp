@@ -2,7 +2,6 @@
 #include "assets/AssetManager_lua.h"
 
 #include "assets/AssetManager.h"
-#include "assets/Common_lua.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/TextAsset.h"
@@ -11,14 +10,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/media/AudioClip.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
 
 namespace MyUtils {
 
 void RegisterAssetManagerLua(lua_State* L) {
-  lua::RegisterEngineLua(L);
-  RegisterCommonLua(L);
-
   lua::Class<engine::TextAsset>(L, "Engine.TextAsset")
       .Base<engine::Object>()
       .Property("text", [](const engine::TextAsset& t) { return t.text(); })

@@ -12,6 +12,7 @@
 #include "assets/AssetManager.h"
 #include "assets/AssetManager_lua.h"
 #include "assets/Common.h"
+#include "assets/Common_lua.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
 #include "boot/MySecurity.h"
@@ -24,6 +25,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
 #include "lua/Binding.h"
+#include "support/EngineCoreLua.h"
 #include "support/LuaText.h"
 
 namespace {
@@ -45,7 +47,9 @@ class GlobalHostTest : public EngineTest {
       return it->second;
     });
     GlobalHost::SetMachineSetup([](lua::Vm& vm) {
+      testsupport::RegisterEngineCoreLua(vm.State());
       RegisterGlobalHostLua(vm.State());
+      MyUtils::RegisterCommonLua(vm.State());
       MyUtils::RegisterAssetManagerLua(vm.State());
     });
     hostObject = engine::GameObject::Create("Main");

@@ -8,7 +8,7 @@
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/Ui_lua.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "widgets/ColorManager_lua.h"
 #include "widgets/I18nText_lua.h"
 #include "widgets/MyGradient.h"
@@ -229,7 +229,7 @@ TEST_F(MyGradientTest, AGradientKeyOfTheWrongShapeInADocumentKeepsItsDefaults) {
 TEST_F(MyGradientTest, ScriptsSetTheEffectByItsPropertyNames) {
   lua::Vm vm;
   lua_State* L = vm.State();
-  lua::RegisterEngineLua(L);
+  testsupport::RegisterEngineCoreLua(L);
   engine::RegisterUiLua(L);
   MyUtils::RegisterPaletteLua(L);
   RegisterTextWidgetsLua(L);

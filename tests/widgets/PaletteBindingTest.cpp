@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "widgets/ColorManager_lua.h"
 
 namespace {
 
 TEST(PaletteBinding, ScriptsReadColoursByIdAndPresetsByIndex) {
   lua::Vm vm;
-  lua::RegisterEngineLua(vm.State());
+  testsupport::RegisterEngineCoreLua(vm.State());
   MyUtils::RegisterPaletteLua(vm.State());
   auto results = vm.DoString(R"(
     local c = Host.MyUtils.ColorManager.GetColorById(28)

@@ -12,7 +12,7 @@
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/Ui_lua.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "support/LuaText.h"
 
 using namespace engine;
@@ -21,7 +21,7 @@ class UiLua : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    lua::Vm::AddRegistration(&lua::RegisterEngineLua);
+    testsupport::AddEngineCoreLua();
     lua::Vm::AddRegistration(&RegisterUiLua);
     lua::Vm::AddRegistration(&RegisterMediaLua);
     vm = std::make_unique<lua::Vm>();

@@ -12,6 +12,7 @@
 #include "boot/LuaBehaviours_lua.h"
 #include "boot/MainLuaBehaviour.h"
 #include "boot/MyLuaBehaviour.h"
+#include "engine/bundle/Bundle_lua.h"
 #include "engine/core/Device_lua.h"
 #include "engine/core/Math_lua.h"
 #include "engine/core/Objects_lua.h"
@@ -46,6 +47,7 @@ constexpr Module MODULES[] = {
   {"engine/core objects",        nullptr,                             &engine::RegisterObjectsLua},
   {"engine/core services",       nullptr,                             &engine::RegisterServicesLua},
   {"engine/core device",         nullptr,                             &engine::RegisterDeviceLua},
+  {"engine/bundle",              nullptr,                             &engine::RegisterBundleLua},
   {"engine/web",                 nullptr,                             &engine::RegisterWebRequestLua},
   {"engine/tween",               nullptr,                             &engine::RegisterTweenLua},
   {"engine/media",               &engine::RegisterMediaComponents,    &engine::RegisterMediaLua},

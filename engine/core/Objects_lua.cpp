@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/DocumentAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/RectTransform.h"
@@ -261,6 +262,7 @@ void RegisterTransforms(lua_State* L) {
 }
 
 void RegisterCamerasAndScenes(lua_State* L) {
+  lua::Class<ObjectTemplate>(L, "Engine.ObjectTemplate").Base<Object>();
   lua::Class<Camera>(L, "Engine.Camera")
       .Base<Behaviour>()
       .StaticProperty("main", &Camera::main)

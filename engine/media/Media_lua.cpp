@@ -1,4 +1,4 @@
-// Exposes audio sources, video clips and video players to scripts.
+// Exposes audio clips and sources, the animator, video clips and video players to scripts.
 #include "engine/media/Media_lua.h"
 
 #include "engine/media/Animator.h"
@@ -18,6 +18,7 @@ uint16_t AudioTrack(int track) {
 }  // namespace
 
 void RegisterMediaLua(lua_State* L) {
+  lua::Class<AudioClip>(L, "Engine.AudioClip").Base<Object>();
   lua::Class<RuntimeAnimatorController>(L, "Engine.RuntimeAnimatorController").Base<Object>();
   lua::Class<AnimatorStateInfo>(L, "Engine.AnimatorStateInfo")
       .Field("shortNameHash", &AnimatorStateInfo::shortNameHash)

@@ -18,6 +18,7 @@
 #include "boot/MySecurity.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
+#include "engine/bundle/Bundle_lua.h"
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/EngineFixture.h"
@@ -48,6 +49,7 @@ class GlobalHostTest : public EngineTest {
     });
     GlobalHost::SetMachineSetup([](lua::Vm& vm) {
       testsupport::RegisterEngineCoreLua(vm.State());
+      engine::RegisterBundleLua(vm.State());
       RegisterGlobalHostLua(vm.State());
       MyUtils::RegisterCommonLua(vm.State());
       MyUtils::RegisterAssetManagerLua(vm.State());

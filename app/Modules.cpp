@@ -33,6 +33,7 @@
 #include "widgets/I18nText.h"
 #include "widgets/I18nText_lua.h"
 #include "widgets/MyGradient.h"
+#include "widgets/MyGradient_lua.h"
 #include "widgets/WidgetComponents.h"
 #include "widgets/Widgets_lua.h"
 
@@ -53,16 +54,16 @@ constexpr Module MODULES[] = {
   {"engine/media",               &engine::RegisterMediaComponents,    &engine::RegisterMediaLua},
   {"engine/ui",                  &engine::RegisterUiComponents,       &engine::RegisterUiLua},
   {"engine/ui text",             &engine::RegisterTextComponents,     nullptr},
-  {"sdk",                        &SDKManager::Register,               &sdk::RegisterSdkLua},
+  {"sdk",                        &SDKManager::Register,               &sdk::RegisterSDKManagerLua},
   {"assets common",              nullptr,                             &MyUtils::RegisterCommonLua},
   {"assets",                     nullptr,                             &MyUtils::RegisterAssetManagerLua},
   {"assets/update",              &MyUtils::Updater::Register,         nullptr},
-  {"assets/i18n",                nullptr,                             &RegisterI18nLua},
+  {"assets/i18n",                nullptr,                             &RegisterI18nManagerLua},
   {"net",                        &Net::Register,                      &RegisterNetLua},
   {"widgets",                    &RegisterWidgetComponents,           &RegisterWidgetsLua},
-  {"widgets palette",            nullptr,                             &MyUtils::RegisterPaletteLua},
-  {"widgets gradient",           &MyUtils::MyGradient::RegisterType,  nullptr},
-  {"widgets text",               &I18nText::RegisterType,             &RegisterTextWidgetsLua},
+  {"widgets palette",            nullptr,                             &MyUtils::RegisterColorManagerLua},
+  {"widgets gradient",           &MyUtils::MyGradient::RegisterType,  &RegisterMyGradientLua},
+  {"widgets text",               &I18nText::RegisterType,             &RegisterI18nTextLua},
   {"binding",                    nullptr,                             &RegisterBindingLua},
   {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},

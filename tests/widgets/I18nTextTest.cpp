@@ -408,8 +408,8 @@ TEST_F(I18nTextTest, ScriptsReachTheWidgetByItsMemberNames) {
   lua_State* L = vm.State();
   testsupport::RegisterEngineCoreLua(L);
   engine::RegisterUiLua(L);
-  MyUtils::RegisterPaletteLua(L);
-  RegisterTextWidgetsLua(L);
+  MyUtils::RegisterColorManagerLua(L);
+  RegisterI18nTextLua(L);
   lua::Stack<std::shared_ptr<I18nText>>::Push(L, widget);
   lua_setglobal(L, "label");
   vm.DoString(R"(

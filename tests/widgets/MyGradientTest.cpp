@@ -10,8 +10,8 @@
 #include "lua/Binding.h"
 #include "support/EngineCoreLua.h"
 #include "widgets/ColorManager_lua.h"
-#include "widgets/I18nText_lua.h"
 #include "widgets/MyGradient.h"
+#include "widgets/MyGradient_lua.h"
 
 using engine::Color32;
 using MyUtils::GradientBlend;
@@ -231,8 +231,8 @@ TEST_F(MyGradientTest, ScriptsSetTheEffectByItsPropertyNames) {
   lua_State* L = vm.State();
   testsupport::RegisterEngineCoreLua(L);
   engine::RegisterUiLua(L);
-  MyUtils::RegisterPaletteLua(L);
-  RegisterTextWidgetsLua(L);
+  MyUtils::RegisterColorManagerLua(L);
+  RegisterMyGradientLua(L);
   lua::Stack<std::shared_ptr<MyGradient>>::Push(L, effect);
   lua_setglobal(L, "effect");
   auto results = vm.DoString(R"(

@@ -10,7 +10,7 @@ namespace {
 TEST(PaletteBinding, ScriptsReadColoursByIdAndPresetsByIndex) {
   lua::Vm vm;
   testsupport::RegisterEngineCoreLua(vm.State());
-  MyUtils::RegisterPaletteLua(vm.State());
+  MyUtils::RegisterColorManagerLua(vm.State());
   auto results = vm.DoString(R"(
     local c = Host.MyUtils.ColorManager.GetColorById(28)
     local black = Host.MyUtils.ColorManager.GetColorById(36)

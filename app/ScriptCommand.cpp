@@ -5,35 +5,17 @@
 #include <filesystem>
 #include <thread>
 
-#include "assets/AssetManager_lua.h"
-#include "assets/i18n/I18nManager_lua.h"
-#include "assets/update/Updater.h"
+#include "app/Modules.h"
 #include "boot/GlobalHost.h"
-#include "boot/GlobalHost_lua.h"
-#include "boot/LoadingScreens.h"
-#include "boot/LuaBehaviours_lua.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
-#include "engine/tween/Tween_lua.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiComponents.h"
-#include "engine/web/WebRequest_lua.h"
 #include "lua/Error.h"
 #include "lua/Pending.h"
 #include "lua/Vm.h"
-#include "lua/engine/Engine_lua.h"
-#include "net/Net.h"
-#include "net/Net_lua.h"
-#include "sdk/SDKManager.h"
-#include "sdk/SDKManager_lua.h"
-#include "widgets/ColorManager_lua.h"
-#include "widgets/I18nText.h"
-#include "widgets/I18nText_lua.h"
-#include "widgets/MyGradient.h"
 
 namespace gameshell {
 namespace {
@@ -57,33 +39,6 @@ bool ScriptPending(const std::shared_ptr<GlobalHost>& host) {
 
 }  // namespace
 
-void RegisterScriptApi() {
-  GlobalHost::RegisterType();
-  engine::RegisterUiComponents();
-  engine::RegisterTextComponents();
-  MyUtils::Updater::Register();
-  MyUtils::Updater::SetSdk(
-      {&SDKManager::Init, &SDKManager::IsObbExist, &SDKManager::DownloadObb, &SDKManager::Relaunch});
-  SDKManager::Register();
-  Net::Register();
-  RegisterLoadingScreens();
-  // Engine types first: the others derive from them.
-  lua::Vm::AddRegistration(&lua::RegisterEngineLua);
-  lua::Vm::AddRegistration(&engine::RegisterTweenLua);
-  lua::Vm::AddRegistration(&engine::RegisterWebRequestLua);
-  lua::Vm::AddRegistration(&MyUtils::RegisterAssetManagerLua);
-  lua::Vm::AddRegistration(&RegisterGlobalHostLua);
-  lua::Vm::AddRegistration(&RegisterI18nLua);
-  lua::Vm::AddRegistration(&RegisterNetLua);
-  // UI, media, widgets, binding contexts and the Lua view components (with their component types).
-  RegisterViewsScriptApi();
-  lua::Vm::AddRegistration(&MyUtils::RegisterPaletteLua);
-  MyUtils::MyGradient::RegisterType();
-  I18nText::RegisterType();
-  lua::Vm::AddRegistration(&RegisterTextWidgetsLua);
-  lua::Vm::AddRegistration(&sdk::RegisterSdkLua);
-}
-
 CLI::App* ScriptCommand::Add(CLI::App& app, ScriptOptions& options) {
   CLI::App* script = app.add_subcommand(
       "script",
@@ -102,7 +57,7 @@ int ScriptCommand::Run(const ScriptOptions& options) {
   if (options.shell.package.empty() ? !BootWithoutPackage(options.shell) : !shell.Boot(options.shell)) {
     return EXIT_SCRIPT_ERROR;
   }
-  RegisterScriptApi();
+  RegisterModules();
 
   // A failure inside a routine or a host callback is logged as an exception: it fails the script.
   bool failed = false;

@@ -11,10 +11,6 @@
 
 namespace gameshell {
 
-// Makes every subsystem's script bindings part of each Lua machine, and the `_G` component known to
-// scenes. Called by every way of booting the shell.
-void RegisterScriptApi();
-
 struct ScriptOptions {
   ShellOptions shell;
   std::string file;

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/Modules.h"
 #include "app/PackageFiles.h"
-#include "app/ScriptCommand.h"
 #include "assets/AssetManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -139,7 +139,7 @@ bool Shell::Boot(const ShellOptions& options) {
   engine::Application::SetTargetFrameRate(engine::Settings::GetInt("targetFrameRate", -1));
   // Scenes and the assets their documents name come from the package's bundles.
   MyUtils::AssetManager::InstallEngineHooks();
-  RegisterScriptApi();
+  RegisterModules();
   return true;
 }
 

@@ -2,7 +2,6 @@
 #include "assets/AssetManager_lua.h"
 
 #include "assets/AssetManager.h"
-#include "assets/Common_lua.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AudioClip.h"
@@ -11,37 +10,10 @@
 #include "engine/core/DocumentAsset.h"
 #include "engine/core/GameObject.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
 
 namespace MyUtils {
 
 void RegisterAssetManagerLua(lua_State* L) {
-  lua::RegisterEngineLua(L);
-  RegisterCommonLua(L);
-
-  lua::Class<engine::TextAsset>(L, "Engine.TextAsset")
-      .Base<engine::Object>()
-      .Property("text", [](const engine::TextAsset& t) { return t.text(); })
-      .Property("bytes", [](const engine::TextAsset& t) {
-        return std::vector<uint8_t>(t.bytes().begin(), t.bytes().end());
-      });
-  lua::Class<engine::AssetBundle>(L, "Engine.AssetBundle")
-      .Base<engine::Object>()
-      .Method("Contains", &engine::AssetBundle::Contains)
-      .Method("GetAllAssetNames", &engine::AssetBundle::GetAllAssetNames)
-      .Method("LoadText", [](engine::AssetBundle& b, const std::string& name) {
-        return b.LoadAsset<engine::TextAsset>(name);
-      });
-  lua::Class<engine::AssetBundleManifest>(L, "Engine.AssetBundleManifest")
-      .Base<engine::Object>()
-      .Method("GetAllAssetBundles", &engine::AssetBundleManifest::GetAllAssetBundles)
-      .Method("GetDirectDependencies", &engine::AssetBundleManifest::GetDirectDependencies)
-      .Method("GetAllDependencies", &engine::AssetBundleManifest::GetAllDependencies);
-  lua::Class<engine::Texture2D>(L, "Engine.Texture2D").Base<engine::Object>();
-  lua::Class<engine::Sprite>(L, "Engine.Sprite").Base<engine::Object>();
-  lua::Class<engine::AudioClip>(L, "Engine.AudioClip").Base<engine::Object>();
-  lua::Class<engine::ObjectTemplate>(L, "Engine.ObjectTemplate").Base<engine::Object>();
-
   lua::Class<AssetManager>(L, "MyUtils.AssetManager")
       .Base<engine::Object>()
       .StaticProperty("Instance", &AssetManager::Instance)

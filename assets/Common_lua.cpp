@@ -1,5 +1,4 @@
-// Script bindings of MyUtils.Common and the patch list records; MySecurity's binding (crypto/) is
-// registered with them, so scripts find the script cipher beside the body cipher.
+// Script bindings of MyUtils.Common and the patch list records.
 #include "assets/Common_lua.h"
 
 #include <optional>
@@ -8,7 +7,6 @@
 
 #include "assets/Common.h"
 #include "assets/Patch.h"
-#include "crypto/MySecurity_lua.h"
 #include "engine/core/Log.h"
 #include "lua/Binding.h"
 
@@ -96,8 +94,6 @@ void RegisterCommonLua(lua_State* L) {
       .Field("abList", &Patch::abList)
       .Method("ToJson", [](const Patch& p) { return p.ToJson(false); })
       .Function("FromJson", [](const std::string& text) { return Patch::FromJson(text); });
-
-  RegisterMySecurityLua(L);
 }
 
 }  // namespace MyUtils

@@ -3,7 +3,6 @@
 
 #include "boot/GlobalHost.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
 
 namespace {
 
@@ -17,8 +16,6 @@ int IsNull(lua_State* L) {
 }  // namespace
 
 void RegisterGlobalHostLua(lua_State* L) {
-  // _G is a behaviour: the engine's types come first.
-  lua::RegisterEngineLua(L);
   lua::Class<lua::Vm>(L, "Lua.Vm")
       .Method("DoString",
               [](lua::Vm& vm, const std::string& code, std::optional<std::string> name) {

@@ -9,6 +9,7 @@
 #include "assets/AssetManager.h"
 #include "boot/GlobalHost.h"
 #include "engine/bundle/AudioClip.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/media/AudioSource.h"
@@ -47,6 +48,10 @@ void CallIfSet(const lua::Value& fn, A&&... args) {
 }
 
 }  // namespace
+
+void MainLuaBehaviour::RegisterType() {
+  engine::ComponentRegistry::Register<MainLuaBehaviour>("MainLuaBehaviour");
+}
 
 void MainLuaBehaviour::BuildEnvironment() {
   lua_State* L = Machine().State();

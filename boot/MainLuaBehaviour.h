@@ -43,6 +43,9 @@ class MainLuaBehaviour : public engine::Behaviour {
   // "btn_return" or "close_normal". Scripts call it, typically from handleEscape.
   void HandleEscape();
 
+  // Registers the component type "MainLuaBehaviour".
+  static void RegisterType();
+
   std::string TypeName() const override { return "MainLuaBehaviour"; }
   void Start() override;
   void Update() override;

@@ -3,8 +3,13 @@
 
 #include "binding/Context.h"
 #include "binding/ContextManager.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+
+void MyLuaBehaviour::RegisterType() {
+  engine::ComponentRegistry::Register<MyLuaBehaviour>("MyLuaBehaviour");
+}
 
 void MyLuaBehaviour::Attach() {
   if (luaVM.empty()) return;

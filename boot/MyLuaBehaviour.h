@@ -28,6 +28,9 @@ class MyLuaBehaviour : public engine::Behaviour {
   // empty). Every call takes one more reference; destruction returns one.
   void Attach();
 
+  // Registers the component type "MyLuaBehaviour".
+  static void RegisterType();
+
   std::string TypeName() const override { return "MyLuaBehaviour"; }
   void OnDestroy() override;
   void Transfer(engine::Fields& fields) override;

@@ -23,7 +23,7 @@ Net::Callback Pending(Net::Callback callBack) {
 }  // namespace
 
 void RegisterNetLua(lua_State* L) {
-  // Needs the engine's types registered first (lua::RegisterEngineLua), for the Behaviour base.
+  // Needs the engine's objects registered first (engine::RegisterObjectsLua), for the Behaviour base.
   lua::Class<Net>(L, "Net")
       .Base<engine::Behaviour>()
       .StaticProperty("Instance", &Net::Instance)

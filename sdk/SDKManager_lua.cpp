@@ -58,7 +58,7 @@ struct Stack<std::exception_ptr> {
 
 namespace sdk {
 
-void RegisterSdkLua(lua_State* L) {
+void RegisterSDKManagerLua(lua_State* L) {
   using namespace DiRaradidozo::OrlixSDK::Services;
   lua::Class<UserInfo>(L, "DiRaradidozo.OrlixSDK.Services.UserInfo")
       .Field("IsTourist", &UserInfo::IsTourist)

@@ -6,5 +6,5 @@ struct lua_State;
 
 namespace sdk {
 // Registers Host.SDKManager and the records it hands to scripts in L's machine.
-void RegisterSdkLua(lua_State* L);
+void RegisterSDKManagerLua(lua_State* L);
 }  // namespace sdk

@@ -7,7 +7,7 @@
 
 namespace MyUtils {
 
-void RegisterPaletteLua(lua_State* L) {
+void RegisterColorManagerLua(lua_State* L) {
   lua::Class<engine::Gradient>(L, "Engine.Gradient")
       .Constructor<>()
       .Method("Evaluate", &engine::Gradient::Evaluate);

@@ -1,4 +1,4 @@
-// Exposes the text widget and the gradient effect to scripts under the names views and scripts use.
+// Exposes the text widget to scripts under the names views and scripts use.
 #include "widgets/I18nText_lua.h"
 
 #include <optional>
@@ -8,9 +8,6 @@
 #include "engine/ui/Text.h"
 #include "lua/Binding.h"
 #include "widgets/I18nText.h"
-#include "widgets/MyGradient.h"
-
-namespace {
 
 void RegisterI18nTextLua(lua_State* L) {
   // The engine's text as its base, so the widget passes wherever a text widget is expected.
@@ -40,28 +37,4 @@ void RegisterI18nTextLua(lua_State* L) {
               [](I18nText& t, float letterPause) { return t.TypeTextEffect(letterPause).ToStep(); })
       .Method("CreateUnderline", &I18nText::CreateUnderline)
       .Method("SetUnderlineWidth", &I18nText::SetUnderlineWidth);
-}
-
-}  // namespace
-
-void RegisterTextWidgetsLua(lua_State* L) {
-  RegisterI18nTextLua(L);
-  using MyUtils::GradientBlend;
-  using MyUtils::GradientType;
-  using MyUtils::MyGradient;
-  lua::Enum<GradientType>(L, "MyUtils.GradientType")
-      .Value("Horizontal", GradientType::Horizontal)
-      .Value("Vertical", GradientType::Vertical);
-  lua::Enum<GradientBlend>(L, "MyUtils.GradientBlend")
-      .Value("Override", GradientBlend::Override)
-      .Value("Add", GradientBlend::Add)
-      .Value("Multiply", GradientBlend::Multiply);
-  lua::Class<MyGradient>(L, "MyUtils.MyGradient")
-      .Base<engine::Behaviour>()
-      .Property("GradientType", &MyGradient::gradientType, &MyGradient::SetGradientType)
-      .Property("BlendMode", &MyGradient::blendMode, &MyGradient::SetBlendMode)
-      .Property("Offset", &MyGradient::offset, &MyGradient::SetOffset)
-      .Property(
-          "EffectGradient", [](const MyGradient& g) { return g.effectGradient(); },
-          [](MyGradient& g, const engine::Gradient& value) { g.SetEffectGradient(value); });
 }

@@ -1,9 +1,7 @@
-// Script bindings of the game's text widget and the gradient mesh effect: Host.I18nText,
-// Host.MyUtils.MyGradient, Host.MyUtils.GradientType and Host.MyUtils.GradientBlend.
+// Script bindings of the game's text widget: Host.I18nText.
 #pragma once
 
 struct lua_State;
 
-// Registers them with one machine, after the UI toolkit's and the palette's bindings; add it with
-// lua::Vm::AddRegistration.
-void RegisterTextWidgetsLua(lua_State* L);
+// Registers it with one machine, after the UI toolkit's bindings; add it with lua::Vm::AddRegistration.
+void RegisterI18nTextLua(lua_State* L);

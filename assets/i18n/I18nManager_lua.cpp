@@ -22,7 +22,7 @@ struct I18nTable {
 
 }  // namespace
 
-void RegisterI18nLua(lua_State* L) {
+void RegisterI18nManagerLua(lua_State* L) {
   lua::Class<I18nTable>(L, "I18nManager.Table")
       .Method("Get", &I18nTable::Get)
       .Method("Has", &I18nTable::Has)

@@ -5,4 +5,4 @@
 struct lua_State;
 
 // Registers both with one machine; add it with lua::Vm::AddRegistration.
-void RegisterI18nLua(lua_State* L);
+void RegisterI18nManagerLua(lua_State* L);

@@ -1,4 +1,4 @@
-// Exposes audio sources, video clips and video players to scripts.
+// Exposes audio clips and sources, the animator, video clips and video players to scripts.
 #include "engine/media/Media_lua.h"
 
 #include "engine/bundle/AudioClip.h"

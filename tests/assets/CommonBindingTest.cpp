@@ -1,4 +1,4 @@
-// Scripts reaching MyUtils.Common, the patch list records and MySecurity.
+// Scripts reaching MyUtils.Common and the patch list records.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,11 +63,10 @@ TEST_F(CommonBindingTest, HashPairsArgumentsAndRejectsOddCountsAndRepeatedKeys) 
   }
 }
 
-TEST_F(CommonBindingTest, ScriptsFindTheBodyCipherInCommonAndTheScriptCipherBesideIt) {
+TEST_F(CommonBindingTest, ScriptsFindTheBodyCipherInCommon) {
   EXPECT_EQ(Text("Host.MyUtils.Common.AesEncrypt('hello', '0123456789abcdef')"), "zeROJ1tBZSD77+YTfY6QRw==");
   EXPECT_EQ(Text("Host.MyUtils.Common.AesDecrypt('zeROJ1tBZSD77+YTfY6QRw==', '0123456789abcdef')"), "hello");
   EXPECT_EQ(Text("tostring(Host.MyUtils.Common.AesDecrypt('', '0123456789abcdef'))"), "nil");
-  EXPECT_EQ(Text("type(Host.MyUtils.MySecurity.AesDecrypt)"), "function");
 }
 
 TEST_F(CommonBindingTest, PatchRecordsAreReadableAndWritable) {

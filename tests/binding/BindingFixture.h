@@ -20,7 +20,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "support/LuaText.h"
 
 namespace probes {
@@ -97,7 +97,7 @@ class BindingTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     engine::MainThread::Adopt();
-    lua::Vm::AddRegistration(&lua::RegisterEngineLua);
+    testsupport::AddEngineCoreLua();
     lua::Vm::AddRegistration(&RegisterBindingLua);
     lua::Vm::AddRegistration(&probes::RegisterProbesLua);
     vm = std::make_shared<lua::Vm>();

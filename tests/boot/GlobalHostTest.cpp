@@ -12,11 +12,13 @@
 #include "assets/AssetManager.h"
 #include "assets/AssetManager_lua.h"
 #include "assets/Common.h"
+#include "assets/Common_lua.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
 #include "crypto/MySecurity.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
+#include "engine/bundle/Bundle_lua.h"
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/EngineFixture.h"
@@ -24,6 +26,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
 #include "lua/Binding.h"
+#include "support/EngineCoreLua.h"
 #include "support/LuaText.h"
 
 namespace {
@@ -45,7 +48,10 @@ class GlobalHostTest : public EngineTest {
       return it->second;
     });
     GlobalHost::SetMachineSetup([](lua::Vm& vm) {
+      testsupport::RegisterEngineCoreLua(vm.State());
+      engine::RegisterBundleLua(vm.State());
       RegisterGlobalHostLua(vm.State());
+      MyUtils::RegisterCommonLua(vm.State());
       MyUtils::RegisterAssetManagerLua(vm.State());
     });
     hostObject = engine::GameObject::Create("Main");

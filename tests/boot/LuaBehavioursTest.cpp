@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "binding/Binding_lua.h"
 #include "binding/ContextManager.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
@@ -20,11 +21,16 @@
 #include "engine/core/Settings.h"
 #include "engine/media/AudioDevice.h"
 #include "engine/media/AudioSource.h"
+#include "engine/media/MediaComponents.h"
+#include "engine/media/Media_lua.h"
 #include "engine/ui/UiFixture.h"
+#include "engine/ui/Ui_lua.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "widgets/MySound.h"
 #include "widgets/PackageFixture.h"
+#include "widgets/WidgetComponents.h"
+#include "widgets/Widgets_lua.h"
 
 using namespace engine;
 
@@ -53,7 +59,10 @@ class LuaViewTest : public UiTest {
 
     GlobalHost::ResetForTests();
     GlobalHost::RegisterType();
-    RegisterLuaBehaviourTypes();
+    MainLuaBehaviour::RegisterType();
+    MyLuaBehaviour::RegisterType();
+    RegisterMediaComponents();
+    RegisterWidgetComponents();
     Settings::Clear();
     Settings::Set("scriptKey", KEY);
     GlobalHost::SetScriptSource([this](const std::string& path) -> std::optional<std::string> {
@@ -61,8 +70,10 @@ class LuaViewTest : public UiTest {
       if (it == scripts.end()) return std::nullopt;
       return MyUtils::MySecurity::AesEncrypt(it->second, KEY);
     });
-    lua::Vm::AddRegistration(&lua::RegisterEngineLua);
-    RegisterViewsScriptApi();
+    testsupport::AddEngineCoreLua();
+    for (auto registration : {&RegisterMediaLua, &RegisterUiLua, &RegisterWidgetsLua, &RegisterBindingLua,
+                              &RegisterLuaBehavioursLua})
+      lua::Vm::AddRegistration(registration);
     GlobalHost::SetMachineSetup([](lua::Vm& vm) { RegisterGlobalHostLua(vm.State()); });
     GameObject::Create("Main")->AddComponent<GlobalHost>();
     Frame();

@@ -6,9 +6,9 @@
 #include "lua/Binding.h"
 #include "lua/Pending.h"
 #include "lua/Vm.h"
-#include "lua/engine/Engine_lua.h"
 #include "net/Net.h"
 #include "net/Net_lua.h"
+#include "support/EngineCoreLua.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/PollUntil.h"
 
@@ -20,7 +20,7 @@ class NetLuaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::MainThread::Adopt();
-    lua::RegisterEngineLua(vm.State());
+    testsupport::RegisterEngineCoreLua(vm.State());
     RegisterNetLua(vm.State());
   }
 

@@ -6,9 +6,9 @@
 #include "lua/Binding.h"
 #include "lua/Pending.h"
 #include "lua/Vm.h"
-#include "lua/engine/Engine_lua.h"
 #include "net/Net.h"
 #include "net/Net_lua.h"
+#include "support/EngineCoreLua.h"
 #include "tests/support/PollUntil.h"
 #include "tests/support/WebSocketTestServer.h"
 
@@ -17,7 +17,7 @@ namespace {
 TEST(NetWebSocketLua, AScriptConnectsSendsAndSeesTheEnd) {
   engine::MainThread::Adopt();
   lua::Vm vm;
-  lua::RegisterEngineLua(vm.State());
+  testsupport::RegisterEngineCoreLua(vm.State());
   RegisterNetLua(vm.State());
   auto net = std::make_shared<Net>();
   testsupport::WebSocketServerOptions options;

@@ -20,7 +20,7 @@ class SdkManagerFromLua : public ::testing::Test {
   void SetUp() override {
     ConfigureDesktop();
     SDK::SetServiceManager(Bridge().manager);
-    sdk::RegisterSdkLua(vm.State());
+    sdk::RegisterSDKManagerLua(vm.State());
   }
   // Runs `code`, then pumps frames until the script sets the global `done`; returns the global `result`.
   std::string RunUntilDone(const std::string& code) {

@@ -17,7 +17,7 @@
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/Ui_lua.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "widgets/ColorManager.h"
 #include "widgets/ColorManager_lua.h"
 #include "widgets/I18nText.h"
@@ -406,10 +406,10 @@ TEST_F(I18nTextTest, ScriptsReachTheWidgetByItsMemberNames) {
   auto widget = Make("", 1.0f);
   lua::Vm vm;
   lua_State* L = vm.State();
-  lua::RegisterEngineLua(L);
+  testsupport::RegisterEngineCoreLua(L);
   engine::RegisterUiLua(L);
-  MyUtils::RegisterPaletteLua(L);
-  RegisterTextWidgetsLua(L);
+  MyUtils::RegisterColorManagerLua(L);
+  RegisterI18nTextLua(L);
   lua::Stack<std::shared_ptr<I18nText>>::Push(L, widget);
   lua_setglobal(L, "label");
   vm.DoString(R"(

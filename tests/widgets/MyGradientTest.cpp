@@ -8,10 +8,10 @@
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/Ui_lua.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "widgets/ColorManager_lua.h"
-#include "widgets/I18nText_lua.h"
 #include "widgets/MyGradient.h"
+#include "widgets/MyGradient_lua.h"
 
 using engine::Color32;
 using MyUtils::GradientBlend;
@@ -229,10 +229,10 @@ TEST_F(MyGradientTest, AGradientKeyOfTheWrongShapeInADocumentKeepsItsDefaults) {
 TEST_F(MyGradientTest, ScriptsSetTheEffectByItsPropertyNames) {
   lua::Vm vm;
   lua_State* L = vm.State();
-  lua::RegisterEngineLua(L);
+  testsupport::RegisterEngineCoreLua(L);
   engine::RegisterUiLua(L);
-  MyUtils::RegisterPaletteLua(L);
-  RegisterTextWidgetsLua(L);
+  MyUtils::RegisterColorManagerLua(L);
+  RegisterMyGradientLua(L);
   lua::Stack<std::shared_ptr<MyGradient>>::Push(L, effect);
   lua_setglobal(L, "effect");
   auto results = vm.DoString(R"(

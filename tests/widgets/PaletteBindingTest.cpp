@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "widgets/ColorManager_lua.h"
 
 namespace {
 
 TEST(PaletteBinding, ScriptsReadColoursByIdAndPresetsByIndex) {
   lua::Vm vm;
-  lua::RegisterEngineLua(vm.State());
-  MyUtils::RegisterPaletteLua(vm.State());
+  testsupport::RegisterEngineCoreLua(vm.State());
+  MyUtils::RegisterColorManagerLua(vm.State());
   auto results = vm.DoString(R"(
     local c = Host.MyUtils.ColorManager.GetColorById(28)
     local black = Host.MyUtils.ColorManager.GetColorById(36)

@@ -137,7 +137,7 @@ namespace {
 
 TEST_F(I18nManagerTest, ScriptsLookUpAndExtendTablesThroughTheSameCache) {
   lua::Vm vm;
-  RegisterI18nLua(vm.State());
+  RegisterI18nManagerLua(vm.State());
   GlobalHost::Lang = "EN";
   auto results = vm.DoString(R"(
     local t = Host.I18nManager.GetFileContent("login")

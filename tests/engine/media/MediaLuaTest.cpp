@@ -16,7 +16,7 @@
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoPlayer.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "support/LuaText.h"
 
 using namespace engine;
@@ -25,7 +25,7 @@ class MediaLua : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    lua::Vm::AddRegistration(&lua::RegisterEngineLua);
+    testsupport::AddEngineCoreLua();
     lua::Vm::AddRegistration(&RegisterMediaLua);
     vm = std::make_unique<lua::Vm>();
   }

@@ -9,7 +9,7 @@
 #include "engine/tween/Tween_lua.h"
 #include "engine/tween/Tweens.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "support/LuaText.h"
 
 namespace {
@@ -18,7 +18,7 @@ class TweenLua : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    lua::Vm::AddRegistration(&lua::RegisterEngineLua);
+    testsupport::AddEngineCoreLua();
     lua::Vm::AddRegistration(&engine::RegisterTweenLua);
     vm = std::make_unique<lua::Vm>();
     previousLog = engine::Debug::SetLogCallback(

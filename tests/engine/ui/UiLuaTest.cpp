@@ -4,7 +4,7 @@
 #include "UiFixture.h"
 #include "engine/ui/Ui_lua.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "support/LuaText.h"
 
 using namespace engine;
@@ -13,7 +13,7 @@ class UiLua : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    lua::Vm::AddRegistration(&lua::RegisterEngineLua);
+    testsupport::AddEngineCoreLua();
     lua::Vm::AddRegistration(&RegisterUiLua);
     vm = std::make_unique<lua::Vm>();
   }

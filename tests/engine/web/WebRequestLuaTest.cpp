@@ -12,7 +12,7 @@
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequest_lua.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 #include "support/LuaText.h"
 #include "tests/support/HttpTestServer.h"
 
@@ -28,7 +28,7 @@ class WebRequestLua : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     engine::MainThread::Adopt();
-    lua::Vm::AddRegistration(&lua::RegisterEngineLua);
+    testsupport::AddEngineCoreLua();
     lua::Vm::AddRegistration(&engine::RegisterWebRequestLua);
     vm = std::make_unique<lua::Vm>();
     lua_State* L = vm->State();

@@ -1,5 +1,7 @@
 // Host.Engine scene objects: Object, GameObject, Component, Behaviour (with Lua frame routines),
 // Transform, RectTransform, Camera, Scene and SceneManager.
+#include "engine/core/Objects_lua.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,44 +10,32 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Camera.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/DocumentAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Routine_lua.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
-#include "lua/engine/LuaRoutine.h"
 
-namespace lua {
+namespace engine {
 namespace {
-
-using engine::Behaviour;
-using engine::Camera;
-using engine::Component;
-using engine::GameObject;
-using engine::Object;
-using engine::RectTransform;
-using engine::Scene;
-using engine::SceneManager;
-using engine::Transform;
-using engine::Vector2;
-using engine::Vector3;
 
 // A component type argument: a type name ("Camera") or a class table (Host.Engine.Camera).
 std::string ComponentTypeAt(lua_State* L, int idx) {
-  if (auto name = ClassNameAt(L, idx)) {
+  if (auto name = lua::ClassNameAt(L, idx)) {
     size_t dot = name->rfind('.');
     return dot == std::string::npos ? *name : name->substr(dot + 1);
   }
   if (lua_type(L, idx) == LUA_TSTRING) return lua_tostring(L, idx);
-  throw detail::Expected("component type (a type name or a class table)", L, idx);
+  throw lua::detail::Expected("component type (a type name or a class table)", L, idx);
 }
 
 std::shared_ptr<Component> FindComponent(const GameObject& object, const std::string& type) {
   object.CheckAlive();
   for (const auto& c : object.components()) {
-    if (!c->IsDestroyed() && engine::ComponentRegistry::IsA(*c, type)) return c;
+    if (!c->IsDestroyed() && ComponentRegistry::IsA(*c, type)) return c;
   }
   return nullptr;
 }
@@ -54,7 +44,7 @@ std::vector<std::shared_ptr<Component>> FindComponents(const GameObject& object,
   object.CheckAlive();
   std::vector<std::shared_ptr<Component>> out;
   for (const auto& c : object.components()) {
-    if (!c->IsDestroyed() && engine::ComponentRegistry::IsA(*c, type)) out.push_back(c);
+    if (!c->IsDestroyed() && ComponentRegistry::IsA(*c, type)) out.push_back(c);
   }
   return out;
 }
@@ -77,13 +67,13 @@ std::shared_ptr<Component> FindInParent(const GameObject& object, const std::str
 }
 
 // A host enumerator a script started: `gameshell script` waits for it as it does for Lua routines.
-class ScriptStartedStep final : public engine::RoutineStep {
+class ScriptStartedStep final : public RoutineStep {
  public:
-  explicit ScriptStartedStep(std::shared_ptr<engine::RoutineStep> inner) : inner_(std::move(inner)) {
+  explicit ScriptStartedStep(std::shared_ptr<RoutineStep> inner) : inner_(std::move(inner)) {
     pending_.emplace();
   }
-  std::optional<engine::WaitInstruction> MoveNext() override {
-    std::optional<engine::WaitInstruction> next;
+  std::optional<WaitInstruction> MoveNext() override {
+    std::optional<WaitInstruction> next;
     try {
       next = inner_->MoveNext();
     } catch (...) {
@@ -95,8 +85,8 @@ class ScriptStartedStep final : public engine::RoutineStep {
   }
 
  private:
-  std::shared_ptr<engine::RoutineStep> inner_;
-  std::optional<Pending::Token> pending_;
+  std::shared_ptr<RoutineStep> inner_;
+  std::optional<lua::Pending::Token> pending_;
 };
 
 GameObject& OwnerOf(const Component& c) {
@@ -104,7 +94,7 @@ GameObject& OwnerOf(const Component& c) {
 }
 
 void RegisterObjects(lua_State* L) {
-  Class<Object>(L, "Engine.Object")
+  lua::Class<Object>(L, "Engine.Object")
       .Property(
           "name", [](const Object& o) { return o.name(); },
           [](Object& o, std::string n) { o.SetName(std::move(n)); })
@@ -115,14 +105,13 @@ void RegisterObjects(lua_State* L) {
       .Function(
           "Instantiate",
           [](std::shared_ptr<Object> original, std::shared_ptr<Transform> parent) -> std::shared_ptr<Object> {
-            if (auto go = std::dynamic_pointer_cast<GameObject>(original))
-              return engine::Instantiate(go, parent);
+            if (auto go = std::dynamic_pointer_cast<GameObject>(original)) return Instantiate(go, parent);
             if (auto c = std::dynamic_pointer_cast<Component>(original))
-              return engine::InstantiateComponent(c, parent);
+              return InstantiateComponent(c, parent);
             throw std::invalid_argument("Instantiate copies a GameObject or a Component");
           });
 
-  Class<GameObject>(L, "Engine.GameObject")
+  lua::Class<GameObject>(L, "Engine.GameObject")
       .Base<Object>()
       .Function(
           "New",
@@ -151,13 +140,13 @@ void RegisterObjects(lua_State* L) {
               [](lua_State* L, const GameObject& g) { return FindInParent(g, ComponentTypeAt(L, 2)); })
       .Method("AddComponent", [](lua_State* L, GameObject& g) {
         std::string type = ComponentTypeAt(L, 2);
-        auto c = engine::ComponentRegistry::Create(type);
+        auto c = ComponentRegistry::Create(type);
         if (!c) throw std::invalid_argument("there is no component type '" + type + "' to add");
         g.AddComponent(c);
         return c;
       });
 
-  Class<Component>(L, "Engine.Component")
+  lua::Class<Component>(L, "Engine.Component")
       .Base<Object>()
       .ToString([](const Component& c) { return c.name() + " (" + c.TypeName() + ")"; })
       .Property(
@@ -181,33 +170,14 @@ void RegisterObjects(lua_State* L) {
         return FindInParent(OwnerOf(c), ComponentTypeAt(L, 2));
       });
 
-  Class<engine::Coroutine>(L, "Engine.Coroutine")
-      .ByReference()
-      .Property("isDone", &engine::Coroutine::isDone);
-  Class<engine::AsyncOperation>(L, "Engine.AsyncOperation")
-      .ByReference()
-      .Property("isDone", &engine::AsyncOperation::isDone)
-      .Property("progress", &engine::AsyncOperation::progress);
-  Class<LuaWait>(L, "Engine.YieldInstruction");
-  Class<engine::RoutineStep>(L, "Engine.Enumerator").ByReference();
-  SetFunction(L, "Engine.WaitForSeconds", [](double s) { return LuaWait{LuaWait::Kind::Seconds, s, {}}; });
-  SetFunction(L, "Engine.WaitForSecondsRealtime", [](double s) {
-    return LuaWait{LuaWait::Kind::SecondsRealtime, s, {}};
-  });
-  SetFunction(L, "Engine.WaitForEndOfFrame", []() { return LuaWait{LuaWait::Kind::EndOfFrame, 0, {}}; });
-  SetFunction(L, "Engine.WaitUntil", [](lua_State* L) {
-    if (lua_type(L, 1) != LUA_TFUNCTION) throw detail::Expected("function", L, 1);
-    return LuaWait{LuaWait::Kind::Until, 0, Value(L, 1)};
-  });
-
-  Class<Behaviour>(L, "Engine.Behaviour")
+  lua::Class<Behaviour>(L, "Engine.Behaviour")
       .Base<Component>()
       .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled)
       .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled)
       .Method("StartCoroutine",
               [](lua_State* L, Behaviour& b) {
                 // A host enumerator (AssetManager.LoadABFileAsync, ...) or a Lua function or coroutine.
-                if (auto step = Stack<std::shared_ptr<engine::RoutineStep>>::TryGet(L, 2))
+                if (auto step = lua::Stack<std::shared_ptr<RoutineStep>>::TryGet(L, 2))
                   return b.StartCoroutine(std::make_shared<ScriptStartedStep>(std::move(step)));
                 return b.StartCoroutine(std::make_shared<LuaRoutine>(L, 2));
               })
@@ -229,7 +199,7 @@ void RegisterObjects(lua_State* L) {
 }
 
 void RegisterTransforms(lua_State* L) {
-  Class<Transform>(L, "Engine.Transform")
+  lua::Class<Transform>(L, "Engine.Transform")
       .Base<Component>()
       .Property("position", &Transform::position, &Transform::SetPosition)
       .Property("localPosition", &Transform::localPosition, &Transform::SetLocalPosition)
@@ -265,7 +235,7 @@ void RegisterTransforms(lua_State* L) {
       .Method("TransformDirection", &Transform::TransformDirection)
       .Method("InverseTransformDirection", &Transform::InverseTransformDirection);
 
-  Class<RectTransform>(L, "Engine.RectTransform")
+  lua::Class<RectTransform>(L, "Engine.RectTransform")
       .Base<Transform>()
       .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
       .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
@@ -286,13 +256,14 @@ void RegisterTransforms(lua_State* L) {
         r.GetWorldCorners(corners);
         return std::vector<Vector3>(corners, corners + 4);
       });
-  Enum<RectTransform::Axis>(L, "Engine.RectTransform.Axis")
+  lua::Enum<RectTransform::Axis>(L, "Engine.RectTransform.Axis")
       .Value("Horizontal", RectTransform::Axis::Horizontal)
       .Value("Vertical", RectTransform::Axis::Vertical);
 }
 
 void RegisterCamerasAndScenes(lua_State* L) {
-  Class<Camera>(L, "Engine.Camera")
+  lua::Class<ObjectTemplate>(L, "Engine.ObjectTemplate").Base<Object>();
+  lua::Class<Camera>(L, "Engine.Camera")
       .Base<Behaviour>()
       .StaticProperty("main", &Camera::main)
       .StaticProperty("allCameras", &Camera::allCameras)
@@ -313,7 +284,7 @@ void RegisterCamerasAndScenes(lua_State* L) {
       .Method("ViewportToWorldPoint", &Camera::ViewportToWorldPoint)
       .Method("ScreenPointToRay", &Camera::ScreenPointToRay);
 
-  Class<Scene>(L, "Engine.Scene")
+  lua::Class<Scene>(L, "Engine.Scene")
       .Property("name", &Scene::name)
       .Property("path", &Scene::path)
       .Property("isLoaded", &Scene::isLoaded)
@@ -321,31 +292,30 @@ void RegisterCamerasAndScenes(lua_State* L) {
       .Property("rootCount", &Scene::rootCount)
       .Method("IsValid", &Scene::IsValid)
       .Method("GetRootGameObjects", &Scene::GetRootGameObjects);
-  Class<SceneManager>(L, "Engine.SceneManager")
+  lua::Class<SceneManager>(L, "Engine.SceneManager")
       .Function("GetActiveScene", &SceneManager::GetActiveScene)
       .Function("GetSceneByName", &SceneManager::GetSceneByName)
       .Function("LoadScene",
                 [](const std::string& name, std::optional<int> mode) {
-                  return SceneManager::LoadScene(name, static_cast<engine::LoadSceneMode>(mode.value_or(0)));
+                  return SceneManager::LoadScene(name, static_cast<LoadSceneMode>(mode.value_or(0)));
                 })
       .Function("LoadSceneAsync",
                 [](const std::string& name, std::optional<int> mode) {
-                  return SceneManager::LoadSceneAsync(name,
-                                                      static_cast<engine::LoadSceneMode>(mode.value_or(0)));
+                  return SceneManager::LoadSceneAsync(name, static_cast<LoadSceneMode>(mode.value_or(0)));
                 })
       .StaticProperty("sceneCount", &SceneManager::sceneCount)
       .Function("DontDestroyOnLoad", &SceneManager::DontDestroyOnLoad);
-  Enum<engine::LoadSceneMode>(L, "Engine.LoadSceneMode")
-      .Value("Single", engine::LoadSceneMode::Single)
-      .Value("Additive", engine::LoadSceneMode::Additive);
+  lua::Enum<LoadSceneMode>(L, "Engine.LoadSceneMode")
+      .Value("Single", LoadSceneMode::Single)
+      .Value("Additive", LoadSceneMode::Additive);
 }
 
 }  // namespace
 
-void RegisterEngineObjectsLua(lua_State* L) {
+void RegisterObjectsLua(lua_State* L) {
   RegisterObjects(L);
   RegisterTransforms(L);
   RegisterCamerasAndScenes(L);
 }
 
-}  // namespace lua
+}  // namespace engine

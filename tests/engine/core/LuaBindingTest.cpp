@@ -12,7 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
+#include "support/EngineCoreLua.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class EngineBindingTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     vm = std::make_unique<lua::Vm>();
-    lua::RegisterEngineLua(vm->State());
+    testsupport::RegisterEngineCoreLua(vm->State());
   }
   void TearDown() override {
     vm.reset();

@@ -1,4 +1,6 @@
 // Host.Engine maths values: vectors, quaternion, colour, rectangle, bounds, rays and Mathf.
+#include "engine/core/Math_lua.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -6,38 +8,26 @@
 
 #include "engine/core/Math.h"
 #include "lua/Binding.h"
-#include "lua/engine/Engine_lua.h"
 
-namespace lua {
+namespace engine {
 namespace {
-
-using engine::Bounds;
-using engine::Color;
-using engine::Mathf;
-using engine::Quaternion;
-using engine::Ray;
-using engine::Ray2D;
-using engine::Rect;
-using engine::Vector2;
-using engine::Vector3;
-using engine::Vector4;
 
 // v * s and s * v for a vector type V.
 template <typename V>
 V Scaled(lua_State* L) {
-  if (lua_type(L, 1) == LUA_TNUMBER) return Stack<V>::Get(L, 2) * static_cast<float>(lua_tonumber(L, 1));
-  return Stack<V>::Get(L, 1) * Stack<float>::Get(L, 2);
+  if (lua_type(L, 1) == LUA_TNUMBER) return lua::Stack<V>::Get(L, 2) * static_cast<float>(lua_tonumber(L, 1));
+  return lua::Stack<V>::Get(L, 1) * lua::Stack<float>::Get(L, 2);
 }
 
 template <typename V>
-void Arithmetic(Class<V>& c) {
+void Arithmetic(lua::Class<V>& c) {
   c.Metamethod("__add", [](const V& a, const V& b) { return a + b; })
       .Metamethod("__sub", [](const V& a, const V& b) { return a - b; })
       .Metamethod("__mul", [](lua_State* L) { return Scaled<V>(L); });
 }
 
 void RegisterVectors(lua_State* L) {
-  Class<Vector2> v2(L, "Engine.Vector2");
+  lua::Class<Vector2> v2(L, "Engine.Vector2");
   v2.Function("New", [](std::optional<float> x,
                         std::optional<float> y) { return Vector2(x.value_or(0), y.value_or(0)); })
       .Field("x", &Vector2::x)
@@ -58,7 +48,7 @@ void RegisterVectors(lua_State* L) {
       .ToString([](const Vector2& v) { return fmt::format("({:.2f}, {:.2f})", v.x, v.y); });
   Arithmetic(v2);
 
-  Class<Vector3> v3(L, "Engine.Vector3");
+  lua::Class<Vector3> v3(L, "Engine.Vector3");
   v3.Function("New",
               [](std::optional<float> x, std::optional<float> y, std::optional<float> z) {
                 return Vector3(x.value_or(0), y.value_or(0), z.value_or(0));
@@ -87,7 +77,7 @@ void RegisterVectors(lua_State* L) {
       .ToString([](const Vector3& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); });
   Arithmetic(v3);
 
-  Class<Vector4> v4(L, "Engine.Vector4");
+  lua::Class<Vector4> v4(L, "Engine.Vector4");
   v4.Function(
         "New",
         [](std::optional<float> x, std::optional<float> y, std::optional<float> z, std::optional<float> w) {
@@ -108,7 +98,7 @@ void RegisterVectors(lua_State* L) {
 }
 
 void RegisterRotationsAndColours(lua_State* L) {
-  Class<Quaternion>(L, "Engine.Quaternion")
+  lua::Class<Quaternion>(L, "Engine.Quaternion")
       .Function("New", [](float x, float y, float z, float w) { return Quaternion(x, y, z, w); })
       .Field("x", &Quaternion::x)
       .Field("y", &Quaternion::y)
@@ -120,10 +110,10 @@ void RegisterRotationsAndColours(lua_State* L) {
       .Function("Euler",
                 [](lua_State* L) {
                   if (lua_type(L, 1) == LUA_TNUMBER) {
-                    return Quaternion::Euler(Stack<float>::Get(L, 1), Stack<float>::Get(L, 2),
-                                             Stack<float>::Get(L, 3));
+                    return Quaternion::Euler(lua::Stack<float>::Get(L, 1), lua::Stack<float>::Get(L, 2),
+                                             lua::Stack<float>::Get(L, 3));
                   }
-                  return Quaternion::Euler(Stack<Vector3>::Get(L, 1));
+                  return Quaternion::Euler(lua::Stack<Vector3>::Get(L, 1));
                 })
       .Function("AngleAxis", &Quaternion::AngleAxis)
       .Function("Inverse", &Quaternion::Inverse)
@@ -132,18 +122,18 @@ void RegisterRotationsAndColours(lua_State* L) {
       .Function("Slerp", &Quaternion::Slerp)
       .Metamethod("__mul",
                   [](lua_State* L) -> std::variant<Quaternion, Vector3> {
-                    Quaternion q = Stack<Quaternion>::Get(L, 1);
-                    if (detail::ToBox(L, 2) != nullptr &&
-                        detail::CastTo(detail::ToBox(L, 2), &detail::MetaOf<Vector3>())) {
-                      return q * Stack<Vector3>::Get(L, 2);
+                    Quaternion q = lua::Stack<Quaternion>::Get(L, 1);
+                    if (lua::detail::ToBox(L, 2) != nullptr &&
+                        lua::detail::CastTo(lua::detail::ToBox(L, 2), &lua::detail::MetaOf<Vector3>())) {
+                      return q * lua::Stack<Vector3>::Get(L, 2);
                     }
-                    return q * Stack<Quaternion>::Get(L, 2);
+                    return q * lua::Stack<Quaternion>::Get(L, 2);
                   })
       .ToString([](const Quaternion& q) {
         return fmt::format("({:.5f}, {:.5f}, {:.5f}, {:.5f})", q.x, q.y, q.z, q.w);
       });
 
-  Class<Color>(L, "Engine.Color")
+  lua::Class<Color>(L, "Engine.Color")
       .Function("New", [](float r, float g, float b,
                           std::optional<float> a) { return Color(r, g, b, a.value_or(1)); })
       .Field("r", &Color::r)
@@ -163,8 +153,8 @@ void RegisterRotationsAndColours(lua_State* L) {
       .Metamethod("__mul",
                   [](lua_State* L) {
                     if (lua_type(L, 2) == LUA_TNUMBER)
-                      return Stack<Color>::Get(L, 1) * Stack<float>::Get(L, 2);
-                    return Stack<Color>::Get(L, 1) * Stack<Color>::Get(L, 2);
+                      return lua::Stack<Color>::Get(L, 1) * lua::Stack<float>::Get(L, 2);
+                    return lua::Stack<Color>::Get(L, 1) * lua::Stack<Color>::Get(L, 2);
                   })
       .ToString([](const Color& c) {
         return fmt::format("RGBA({:.3f}, {:.3f}, {:.3f}, {:.3f})", c.r, c.g, c.b, c.a);
@@ -172,7 +162,7 @@ void RegisterRotationsAndColours(lua_State* L) {
 }
 
 void RegisterShapes(lua_State* L) {
-  Class<Rect>(L, "Engine.Rect")
+  lua::Class<Rect>(L, "Engine.Rect")
       .Function("New", [](float x, float y, float w, float h) { return Rect(x, y, w, h); })
       .Function("MinMaxRect", &Rect::MinMaxRect)
       .Field("x", &Rect::x)
@@ -193,7 +183,7 @@ void RegisterShapes(lua_State* L) {
       .ToString([](const Rect& r) {
         return fmt::format("(x:{:.2f}, y:{:.2f}, width:{:.2f}, height:{:.2f})", r.x, r.y, r.width, r.height);
       });
-  Class<Bounds>(L, "Engine.Bounds")
+  lua::Class<Bounds>(L, "Engine.Bounds")
       .Function("New", [](Vector3 center, Vector3 size) { return Bounds(center, size); })
       .Field("center", &Bounds::center)
       .Field("extents", &Bounds::extents)
@@ -203,12 +193,12 @@ void RegisterShapes(lua_State* L) {
       .Method("SetMinMax", &Bounds::SetMinMax)
       .Method("Encapsulate", &Bounds::Encapsulate)
       .Method("Contains", &Bounds::Contains);
-  Class<Ray>(L, "Engine.Ray")
+  lua::Class<Ray>(L, "Engine.Ray")
       .Function("New", [](Vector3 origin, Vector3 direction) { return Ray(origin, direction); })
       .Field("origin", &Ray::origin)
       .Field("direction", &Ray::direction)
       .Method("GetPoint", &Ray::GetPoint);
-  Class<Ray2D>(L, "Engine.Ray2D")
+  lua::Class<Ray2D>(L, "Engine.Ray2D")
       .Function("New", [](Vector2 origin, Vector2 direction) { return Ray2D(origin, direction); })
       .Field("origin", &Ray2D::origin)
       .Field("direction", &Ray2D::direction)
@@ -218,7 +208,7 @@ void RegisterShapes(lua_State* L) {
 struct MathfTag {};
 
 void RegisterMathf(lua_State* L) {
-  Class<MathfTag>(L, "Engine.Mathf")
+  lua::Class<MathfTag>(L, "Engine.Mathf")
       .Constant("PI", Mathf::PI)
       .Constant("Deg2Rad", Mathf::Deg2Rad)
       .Constant("Rad2Deg", Mathf::Rad2Deg)
@@ -256,11 +246,11 @@ void RegisterMathf(lua_State* L) {
 
 }  // namespace
 
-void RegisterEngineMathLua(lua_State* L) {
+void RegisterMathLua(lua_State* L) {
   RegisterVectors(L);
   RegisterRotationsAndColours(L);
   RegisterShapes(L);
   RegisterMathf(L);
 }
 
-}  // namespace lua
+}  // namespace engine

@@ -1,0 +1,96 @@
+// The table of the shell's modules and the one place that applies it.
+#include "app/Modules.h"
+
+#include "assets/AssetManager_lua.h"
+#include "assets/Common_lua.h"
+#include "assets/i18n/I18nManager_lua.h"
+#include "assets/update/Updater.h"
+#include "binding/Binding_lua.h"
+#include "boot/GlobalHost.h"
+#include "boot/GlobalHost_lua.h"
+#include "boot/LoadingScreens.h"
+#include "boot/LuaBehaviours_lua.h"
+#include "boot/MainLuaBehaviour.h"
+#include "boot/MyLuaBehaviour.h"
+#include "crypto/MySecurity_lua.h"
+#include "engine/bundle/Bundle_lua.h"
+#include "engine/core/Device_lua.h"
+#include "engine/core/Math_lua.h"
+#include "engine/core/Objects_lua.h"
+#include "engine/core/Routine_lua.h"
+#include "engine/core/Services_lua.h"
+#include "engine/media/MediaComponents.h"
+#include "engine/media/Media_lua.h"
+#include "engine/tween/Tween_lua.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/Ui_lua.h"
+#include "engine/web/WebRequest_lua.h"
+#include "net/Net.h"
+#include "net/Net_lua.h"
+#include "sdk/SDKManager.h"
+#include "sdk/SDKManager_lua.h"
+#include "widgets/ColorManager_lua.h"
+#include "widgets/I18nText.h"
+#include "widgets/I18nText_lua.h"
+#include "widgets/MyGradient.h"
+#include "widgets/MyGradient_lua.h"
+#include "widgets/WidgetComponents.h"
+#include "widgets/Widgets_lua.h"
+
+namespace gameshell {
+namespace {
+
+// clang-format off
+constexpr Module MODULES[] = {
+  // name                        component types                      script bindings
+  {"crypto",                    nullptr,                             &MyUtils::RegisterMySecurityLua},
+  {"engine/core maths",          nullptr,                             &engine::RegisterMathLua},
+  {"engine/core routines",       nullptr,                             &engine::RegisterRoutineLua},
+  {"engine/core objects",        nullptr,                             &engine::RegisterObjectsLua},
+  {"engine/core services",       nullptr,                             &engine::RegisterServicesLua},
+  {"engine/core device",         nullptr,                             &engine::RegisterDeviceLua},
+  {"engine/bundle",              nullptr,                             &engine::RegisterBundleLua},
+  {"engine/web",                 nullptr,                             &engine::RegisterWebRequestLua},
+  {"engine/tween",               nullptr,                             &engine::RegisterTweenLua},
+  {"engine/media",               &engine::RegisterMediaComponents,    &engine::RegisterMediaLua},
+  {"engine/ui",                  &engine::RegisterUiComponents,       &engine::RegisterUiLua},
+  {"engine/ui text",             &engine::RegisterTextComponents,     nullptr},
+  {"sdk",                        &SDKManager::Register,               &sdk::RegisterSDKManagerLua},
+  {"assets common",              nullptr,                             &MyUtils::RegisterCommonLua},
+  {"assets",                     nullptr,                             &MyUtils::RegisterAssetManagerLua},
+  {"assets/update",              &MyUtils::Updater::Register,         nullptr},
+  {"assets/i18n",                nullptr,                             &RegisterI18nManagerLua},
+  {"net",                        &Net::Register,                      &RegisterNetLua},
+  {"widgets",                    &RegisterWidgetComponents,           &RegisterWidgetsLua},
+  {"widgets palette",            nullptr,                             &MyUtils::RegisterColorManagerLua},
+  {"widgets gradient",           &MyUtils::MyGradient::RegisterType,  &RegisterMyGradientLua},
+  {"widgets text",               &I18nText::RegisterType,             &RegisterI18nTextLua},
+  {"binding",                    nullptr,                             &RegisterBindingLua},
+  {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
+  {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},
+  {"boot view",                  &MyLuaBehaviour::RegisterType,       nullptr},
+  {"boot loading screens",       &RegisterLoadingScreens,             nullptr},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const Module> Modules() {
+  return MODULES;
+}
+
+void RegisterModules() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  for (const Module& module : MODULES) {
+    if (module.components != nullptr) module.components();
+    if (module.bindings != nullptr) lua::Vm::AddRegistration(module.bindings);
+  }
+  // The updater asks the platform for its expansion files through the SDK manager.
+  MyUtils::Updater::SetSdk(
+      {&SDKManager::Init, &SDKManager::IsObbExist, &SDKManager::DownloadObb, &SDKManager::Relaunch});
+}
+
+}  // namespace gameshell

@@ -27,13 +27,12 @@ namespace {
 
 struct HostState {
   std::weak_ptr<GlobalHost> instance;
-  std::shared_ptr<lua::Vm> machine;
   GlobalHost::ScriptSource scriptSource;
   std::function<engine::Vector3()> pointer;
   std::function<void(lua::Vm&)> setup;
 };
 
-// Lives for the whole process: the machine is never disposed, not even at exit.
+// Lives for the whole process, like the machine.
 HostState& State() {
   static auto* state = new HostState();
   return *state;
@@ -48,7 +47,7 @@ std::optional<std::string> LoadFromAssets(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<lua::Vm>& GlobalHost::luaEnv() {
-  return State().machine;
+  return lua::Vm::Process();
 }
 
 std::shared_ptr<GlobalHost> GlobalHost::Instance() {
@@ -142,7 +141,7 @@ void GlobalHost::Awake() {
 
 void GlobalHost::Start() {
   auto machine = std::make_shared<lua::Vm>();
-  State().machine = machine;
+  luaEnv() = machine;
   machine->AddLoader("MyLoader", [](std::string& name) -> std::optional<std::string> {
     auto bytes = MyLoader(name);
     if (!bytes) return std::nullopt;
@@ -156,7 +155,7 @@ void GlobalHost::Start() {
 void GlobalHost::Update() {
   // Strictly more than the interval: a frame exactly one second after the last tick does not tick.
   if (engine::Time::time() - lastGCTime > GCInterval) {
-    if (auto& machine = State().machine) machine->Tick();
+    if (auto& machine = luaEnv()) machine->Tick();
     lastGCTime = engine::Time::time();
   }
 }
@@ -164,7 +163,7 @@ void GlobalHost::Update() {
 void GlobalHost::ResetForTests() {
   auto& state = State();
   state.instance.reset();
-  state.machine.reset();
+  luaEnv().reset();
   state.scriptSource = nullptr;
   state.pointer = nullptr;
   state.setup = nullptr;

@@ -193,6 +193,45 @@ TEST_F(GlobalHostTest, ScriptsReadAndWriteTheStatics) {
   EXPECT_EQ(Text("return Host._G.luaEnv.tickCount >= 0"), "true");
 }
 
+TEST_F(GlobalHostTest, ScriptsHoldTheMachineByReferenceSoReplacingItFreesIt) {
+  EXPECT_EQ(Text("env = Host._G.luaEnv; return tostring(env == Host._G.luaEnv) .. ' ' .. env.tickCount"),
+            "true 0");
+  EXPECT_NE(Failure("Host._G.luaEnv = nil").find("while it runs in that machine"), std::string::npos);
+
+  // Another machine with the host's bindings sees the host's machine, and may set it while it is owned.
+  lua::Vm other;
+  RegisterGlobalHostLua(other.State());
+  auto owner = GlobalHost::luaEnv();
+  other.DoString("hostEnv = Host._G.luaEnv; Host._G.luaEnv = nil");
+  EXPECT_FALSE(GlobalHost::luaEnv());
+  other.DoString("Host._G.luaEnv = hostEnv");
+  EXPECT_EQ(GlobalHost::luaEnv(), owner);
+
+  std::weak_ptr<lua::Vm> machine = owner;
+  owner.reset();
+  GlobalHost::luaEnv().reset();
+  EXPECT_TRUE(machine.expired()) << "the machine owns itself through the handle its script keeps";
+
+  struct Case {
+    const char* code;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"return hostEnv.tickCount", "has been closed"},
+      {"hostEnv:DoString('return 1')", "has been closed"},
+      {"Host._G.luaEnv = hostEnv", "closed"},
+  };
+  for (const Case& c : cases) {
+    try {
+      other.DoString(c.code);
+      ADD_FAILURE() << c.code << " ran on a closed machine";
+    } catch (const lua::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.code << ": " << e.what();
+    }
+  }
+  EXPECT_EQ(testsupport::EvalText(other, "return tostring(Host._G.luaEnv)"), "nil");
+}
+
 TEST_F(GlobalHostTest, PointerAndScreenPointsConvertThroughTheMainCamera) {
   EXPECT_NE(Failure("Host._G.ScreenToWorldPoint(Host.Engine.Vector3(1, 2, 3))").find("no main camera"),
             std::string::npos);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "assets/AssetManager.h"
+#include "assets/i18n/I18nManager.h"
 #include "boot/MySecurity.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/core/Application.h"
@@ -17,8 +18,6 @@
 #include "engine/ui/Input.h"
 
 bool GlobalHost::DebugMod = false;
-std::string GlobalHost::Lang = "CN";
-std::map<std::string, int> GlobalHost::Langs;
 std::string GlobalHost::Ver = "0";
 std::string GlobalHost::UpdaterVer = "0";
 double GlobalHost::lastGCTime = 0;
@@ -55,7 +54,7 @@ std::shared_ptr<GlobalHost> GlobalHost::Instance() {
 }
 
 void GlobalHost::InitLangs() {
-  Langs = std::map<std::string, int>{{"CN", 0}, {"TW", 1}, {"JP", 2}, {"KR", 3}, {"EN", 4}};
+  I18nManager::SetLangs({{"CN", 0}, {"TW", 1}, {"JP", 2}, {"KR", 3}, {"EN", 4}});
 }
 
 std::string GlobalHost::ScriptFileName(const std::string& moduleName) {
@@ -168,8 +167,8 @@ void GlobalHost::ResetForTests() {
   state.pointer = nullptr;
   state.setup = nullptr;
   DebugMod = false;
-  Lang = "CN";
-  Langs.clear();
+  I18nManager::SetLang("CN");
+  I18nManager::SetLangs({});
   Ver = "0";
   UpdaterVer = "0";
   lastGCTime = 0;

@@ -1,10 +1,14 @@
 // Host._G for scripts: every static of the global host under its own name.
 #include "boot/GlobalHost_lua.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
+#include "assets/i18n/I18nManager.h"
 #include "boot/GlobalHost.h"
 #include "lua/Binding.h"
 #include "lua/engine/Engine_lua.h"
@@ -64,8 +68,12 @@ void RegisterGlobalHostLua(lua_State* L) {
   lua::Class<GlobalHost>(L, GlobalHost::SCRIPT_NAME)
       .Base<engine::Behaviour>()
       .StaticField("DebugMod", &GlobalHost::DebugMod)
-      .StaticField("Lang", &GlobalHost::Lang)
-      .StaticField("Langs", &GlobalHost::Langs)
+      .StaticProperty(
+          "Lang", [] { return I18nManager::Lang(); },
+          [](std::string lang) { I18nManager::SetLang(std::move(lang)); })
+      .StaticProperty(
+          "Langs", [] { return I18nManager::Langs(); },
+          [](std::map<std::string, int> langs) { I18nManager::SetLangs(std::move(langs)); })
       .StaticField("Ver", &GlobalHost::Ver)
       .StaticField("UpdaterVer", &GlobalHost::UpdaterVer)
       .StaticField("lastGCTime", &GlobalHost::lastGCTime)

@@ -12,6 +12,7 @@
 #include "assets/AssetManager.h"
 #include "assets/AssetManager_lua.h"
 #include "assets/Common.h"
+#include "assets/i18n/I18nManager.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
 #include "boot/MySecurity.h"
@@ -182,13 +183,16 @@ TEST_F(GlobalHostTest, ScriptsReadAndWriteTheStatics) {
   GlobalHost::luaEnv()->DoString(
       "Host._G.Lang = 'EN'; Host._G.Ver = '1.2'; Host._G.DebugMod = true;"
       " Host._G.Langs = { XX = 9 }");
-  EXPECT_EQ(GlobalHost::Lang, "EN");
+  // The language and its table are the localisation's own: scripts reach them through _G.
+  EXPECT_EQ(I18nManager::Lang(), "EN");
   EXPECT_EQ(GlobalHost::Ver, "1.2");
   EXPECT_TRUE(GlobalHost::DebugMod);
-  EXPECT_EQ(GlobalHost::Langs, (std::map<std::string, int>{{"XX", 9}}));
+  EXPECT_EQ(I18nManager::Langs(), (std::map<std::string, int>{{"XX", 9}}));
   GlobalHost::luaEnv()->DoString("Host._G.InitLangs()");
-  EXPECT_EQ(GlobalHost::Langs.size(), 5u);
-  EXPECT_EQ(GlobalHost::Langs.at("KR"), 3);
+  EXPECT_EQ(I18nManager::Langs().size(), 5u);
+  EXPECT_EQ(I18nManager::Langs().at("KR"), 3);
+  I18nManager::SetLang("TW");
+  EXPECT_EQ(Text("return Host._G.Lang .. Host._G.Langs.TW"), "TW1");
   EXPECT_NE(Failure("Host._G.Instance = nil").find("cannot set 'Instance'"), std::string::npos);
   EXPECT_EQ(Text("return Host._G.luaEnv.tickCount >= 0"), "true");
 }

@@ -1,26 +1,23 @@
 // Exposes the binding context, the registry, the adapter base and the collector to scripts.
 #include "binding/Binding_lua.h"
 
+#include <stdexcept>
+
 #include "binding/AdapterBase.h"
 #include "binding/Collector.h"
 #include "binding/Context.h"
 #include "binding/ContextManager.h"
-#include "boot/GlobalHost.h"
 #include "engine/core/Behaviour.h"
 #include "lua/Binding.h"
 
 namespace {
 
-// The machine a script runs in, shared with its owner when it is the global host's.
-std::shared_ptr<lua::Vm> CallingMachine(lua_State* L) {
-  lua::Vm* vm = lua::Vm::From(L);
-  if (auto& global = GlobalHost::luaEnv(); global && global.get() == vm) return global;
-  return std::shared_ptr<lua::Vm>(vm, [](lua::Vm*) {});
-}
-
-// Morvel.Context(vmName), Morvel.Context(compiled) or Morvel.Context(): always in the calling machine.
+// Morvel.Context(vmName), Morvel.Context(compiled) or Morvel.Context(): always in the calling machine,
+// which the context only refers to, since the machine holds the script's handle to the context.
 std::shared_ptr<Morvel::Context> NewContext(lua_State* L, lua::Rest args) {
-  auto machine = CallingMachine(L);
+  lua::Vm* vm = lua::Vm::From(L);
+  if (vm == nullptr) throw std::logic_error("Morvel.Context needs a machine made by lua::Vm");
+  lua::VmRef machine(*vm);
   if (args.values.empty() || !args.values[0]) return std::make_shared<Morvel::Context>(machine);
   const lua::Value& first = args.values[0];
   if (first.Type() == LUA_TSTRING) {

@@ -15,13 +15,22 @@ bool IsFunction(const lua::Value& v) {
 }
 }  // namespace
 
-void Context::PrepareCreator(std::shared_ptr<lua::Vm> env) {
-  if (!env) {
-    env = std::make_shared<lua::Vm>();
+lua::Vm& Context::Machine() const {
+  if (lua::Vm* vm = luaEnv.get()) return *vm;
+  if (disposed_)
+    throw lua::Error("this binding context has been disposed; get a live one from ContextManager.Get");
+  throw lua::Error(
+      "the Lua machine of this binding context has been closed; make the context again in a live machine");
+}
+
+void Context::PrepareCreator(lua::VmRef env) {
+  if (env == nullptr) {
+    ownLuaEnv_ = std::make_unique<lua::Vm>();
+    env = lua::VmRef(*ownLuaEnv_);
     disposeLuaEnv = true;
   }
   luaEnv = std::move(env);
-  auto results = luaEnv->DoString(INIT_CHUNK, INIT_CHUNK_NAME);
+  auto results = Machine().DoString(INIT_CHUNK, INIT_CHUNK_NAME);
   lua::Value newFn = results.empty() ? lua::Value() : results.front();
   if (!IsFunction(newFn)) {
     throw lua::Error(
@@ -30,7 +39,7 @@ void Context::PrepareCreator(std::shared_ptr<lua::Vm> env) {
   creator = [newFn](const std::string& vmName) { return lua::Call<lua::Value>(newFn, vmName); };
 }
 
-Context::Context(const std::string& vmName, std::shared_ptr<lua::Vm> env) {
+Context::Context(const std::string& vmName, lua::VmRef env) {
   PrepareCreator(std::move(env));
   attach = creator(vmName);
   if (!IsFunction(attach)) {
@@ -38,15 +47,15 @@ Context::Context(const std::string& vmName, std::shared_ptr<lua::Vm> env) {
   }
 }
 
-Context::Context(std::shared_ptr<lua::Vm> env) {
+Context::Context(lua::VmRef env) {
   PrepareCreator(std::move(env));
-  lua_State* L = luaEnv->State();
+  lua_State* L = Machine().State();
   lua_newtable(L);
   options = lua::Value(L, -1);
   lua_pop(L, 1);
 }
 
-Context::Context(const lua::Value& compiled, std::shared_ptr<lua::Vm> env) {
+Context::Context(const lua::Value& compiled, lua::VmRef env) {
   PrepareCreator(std::move(env));
   options = lua::Call<lua::Value>(compiled);
 }
@@ -54,7 +63,7 @@ Context::Context(const lua::Value& compiled, std::shared_ptr<lua::Vm> env) {
 Context::~Context() = default;
 
 lua::Value Context::Compile(const std::string& script) {
-  lua_State* L = luaEnv->State();
+  lua_State* L = Machine().State();
   if (luaL_loadbuffer(L, script.data(), script.size(), "chunk") != LUA_OK) {
     std::string message =
         lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
@@ -78,6 +87,8 @@ void Context::Attach(const std::shared_ptr<engine::GameObject>& view, bool throw
     }
     return;
   }
+  // A closed machine says so, rather than passing for a context that has no attach function.
+  Machine();
   if (!IsFunction(attach)) {
     throw InvalidOperationError(
         "this context has no attach function: only a context made with a view-model name can attach views");
@@ -137,7 +148,8 @@ void Context::Dispose() {
   attach = lua::Value();
   reload = nullptr;
   options = lua::Value();
-  luaEnv.reset();
+  luaEnv = nullptr;
+  ownLuaEnv_.reset();
 }
 
 }  // namespace Morvel

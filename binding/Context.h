@@ -58,12 +58,13 @@ class Context {
   static constexpr const char* INIT_CHUNK = "\nreturn (require 'morvel').new\n        ";
   static constexpr const char* INIT_CHUNK_NAME = "@morvel_init.lua";
 
-  // Binds to the view-model `vmName`. A null machine makes the context its own.
-  Context(const std::string& vmName, std::shared_ptr<lua::Vm> env);
+  // Binds to the view-model `vmName` in `env`. The context does not own a machine it is given (the
+  // machine may well hold the context); with none it makes a machine of its own and owns that.
+  Context(const std::string& vmName, lua::VmRef env);
   // A context with an empty options table and no attach function.
-  explicit Context(std::shared_ptr<lua::Vm> env);
+  explicit Context(lua::VmRef env);
   // A context whose options are the table `compiled` returns (see Compile).
-  Context(const lua::Value& compiled, std::shared_ptr<lua::Vm> env);
+  Context(const lua::Value& compiled, lua::VmRef env);
   ~Context();
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
@@ -91,8 +92,9 @@ class Context {
   void Dispose();
   bool disposed() const { return disposed_; }
 
-  // Fields in declaration order, as scripts see them.
-  std::shared_ptr<lua::Vm> luaEnv;
+  // Fields in declaration order, as scripts see them. Using the context once `luaEnv` has closed is
+  // a lua::Error that says so.
+  lua::VmRef luaEnv;
   ContextCreator creator;
   ModuleSetter commandSetter;
   ModuleSetter exportSetter;
@@ -103,7 +105,11 @@ class Context {
   std::vector<std::pair<std::shared_ptr<engine::GameObject>, lua::Value>> detachs;
 
  private:
-  void PrepareCreator(std::shared_ptr<lua::Vm> env);
+  void PrepareCreator(lua::VmRef env);
+  // The machine, or a lua::Error saying why there is none.
+  lua::Vm& Machine() const;
+  // The machine the context made itself (disposeLuaEnv).
+  std::unique_ptr<lua::Vm> ownLuaEnv_;
   bool disposed_ = false;
 };
 

@@ -1,10 +1,11 @@
-// ContextManager: reference-counted contexts by name, in the one machine of the global host.
+// ContextManager: reference-counted contexts by name, in the process's one machine (the global
+// host's, which the host keeps as lua::Vm::Process).
 #include "binding/ContextManager.h"
 
 #include <stdexcept>
 
-#include "boot/GlobalHost.h"
 #include "engine/core/MainThread.h"
+#include "lua/Vm.h"
 
 namespace {
 std::shared_ptr<ContextManager>& InstanceSlot() {
@@ -35,7 +36,7 @@ std::shared_ptr<Morvel::Context> ContextManager::Get(const std::string& vmName) 
     ++it->second.refCount;
     return it->second.context;
   }
-  auto machine = GlobalHost::luaEnv();
+  const auto& machine = lua::Vm::Process();
   if (!machine) {
     throw std::logic_error("ContextManager.Get(\"" + vmName +
                            "\") needs the global host's Lua machine; start the _G component first");

@@ -26,7 +26,8 @@ class ContextManager : public engine::Object {
   // The registered contexts by view-model name.
   static std::map<std::string, ContextTable>& LoadedContexs();
 
-  // The context of `vmName`, made in the global host's machine on first use; takes one reference.
+  // The context of `vmName`, made in the global host's machine (lua::Vm::Process) on first use;
+  // takes one reference.
   static std::shared_ptr<Morvel::Context> Get(const std::string& vmName);
   // Returns one reference; at zero the context is disposed and the name forgotten. Unknown names
   // are ignored.

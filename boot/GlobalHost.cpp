@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "assets/AssetManager.h"
+#include "assets/i18n/I18nManager.h"
 #include "crypto/MySecurity.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/core/Application.h"
@@ -17,8 +18,6 @@
 #include "engine/ui/Input.h"
 
 bool GlobalHost::DebugMod = false;
-std::string GlobalHost::Lang = "CN";
-std::map<std::string, int> GlobalHost::Langs;
 std::string GlobalHost::Ver = "0";
 std::string GlobalHost::UpdaterVer = "0";
 double GlobalHost::lastGCTime = 0;
@@ -27,13 +26,12 @@ namespace {
 
 struct HostState {
   std::weak_ptr<GlobalHost> instance;
-  std::shared_ptr<lua::Vm> machine;
   GlobalHost::ScriptSource scriptSource;
   std::function<engine::Vector3()> pointer;
   std::function<void(lua::Vm&)> setup;
 };
 
-// Lives for the whole process: the machine is never disposed, not even at exit.
+// Lives for the whole process, like the machine.
 HostState& State() {
   static auto* state = new HostState();
   return *state;
@@ -48,7 +46,7 @@ std::optional<std::string> LoadFromAssets(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<lua::Vm>& GlobalHost::luaEnv() {
-  return State().machine;
+  return lua::Vm::Process();
 }
 
 std::shared_ptr<GlobalHost> GlobalHost::Instance() {
@@ -56,7 +54,7 @@ std::shared_ptr<GlobalHost> GlobalHost::Instance() {
 }
 
 void GlobalHost::InitLangs() {
-  Langs = std::map<std::string, int>{{"CN", 0}, {"TW", 1}, {"JP", 2}, {"KR", 3}, {"EN", 4}};
+  I18nManager::SetLangs({{"CN", 0}, {"TW", 1}, {"JP", 2}, {"KR", 3}, {"EN", 4}});
 }
 
 std::string GlobalHost::ScriptFileName(const std::string& moduleName) {
@@ -142,7 +140,7 @@ void GlobalHost::Awake() {
 
 void GlobalHost::Start() {
   auto machine = std::make_shared<lua::Vm>();
-  State().machine = machine;
+  luaEnv() = machine;
   machine->AddLoader("MyLoader", [](std::string& name) -> std::optional<std::string> {
     auto bytes = MyLoader(name);
     if (!bytes) return std::nullopt;
@@ -156,7 +154,7 @@ void GlobalHost::Start() {
 void GlobalHost::Update() {
   // Strictly more than the interval: a frame exactly one second after the last tick does not tick.
   if (engine::Time::time() - lastGCTime > GCInterval) {
-    if (auto& machine = State().machine) machine->Tick();
+    if (auto& machine = luaEnv()) machine->Tick();
     lastGCTime = engine::Time::time();
   }
 }
@@ -164,13 +162,13 @@ void GlobalHost::Update() {
 void GlobalHost::ResetForTests() {
   auto& state = State();
   state.instance.reset();
-  state.machine.reset();
+  luaEnv().reset();
   state.scriptSource = nullptr;
   state.pointer = nullptr;
   state.setup = nullptr;
   DebugMod = false;
-  Lang = "CN";
-  Langs.clear();
+  I18nManager::SetLang("CN");
+  I18nManager::SetLangs({});
   Ver = "0";
   UpdaterVer = "0";
   lastGCTime = 0;

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,21 +24,21 @@ class GlobalHost : public engine::Behaviour {
   // The settings key of the 16-character script key.
   static constexpr const char* SCRIPT_KEY_SETTING = "scriptKey";
 
-  // Process-wide state, read and written by scripts.
+  // Process-wide state, read and written by scripts. `Lang` and `Langs` are the localisation's
+  // (I18nManager::Lang, I18nManager::Langs): scripts reach them here.
   static bool DebugMod;
-  static std::string Lang;
-  static std::map<std::string, int> Langs;
   static std::string Ver;
   static std::string UpdaterVer;
   static double lastGCTime;
   static constexpr double GCInterval = 1.0;
-  // The one machine; made before the host's first frame and never disposed.
+  // The one machine; made before the host's first frame and never disposed. It is the process's
+  // machine of the Lua layer (lua::Vm::Process), where the parts beneath the host find it.
   static std::shared_ptr<lua::Vm>& luaEnv();
 
   // The host component, set when it is created.
   static std::shared_ptr<GlobalHost> Instance();
 
-  // Replaces Langs with a new table: CN 0, TW 1, JP 2, KR 3, EN 4.
+  // Replaces the language table (`Langs`) with a new one: CN 0, TW 1, JP 2, KR 3, EN 4.
   static void InitLangs();
   // True when the reference is empty or its object has been destroyed.
   static bool IsNull(const engine::Object* object) { return engine::IsNull(object); }

@@ -47,6 +47,13 @@ std::vector<Vm::Registration>& Registrations() {
 
 }  // namespace detail
 
+std::shared_ptr<Vm>& Vm::Process() {
+  // Never destroyed: closing the machine at exit would run finalisers of host objects whose own
+  // statics may already be gone.
+  static auto* machine = new std::shared_ptr<Vm>();
+  return *machine;
+}
+
 void Vm::AddRegistration(Registration registration) {
   auto& all = detail::Registrations();
   if (std::find(all.begin(), all.end(), registration) == all.end()) all.push_back(registration);
@@ -189,6 +196,26 @@ Value Vm::Global(const std::string& name) const {
   Value v(L_, -1);
   lua_pop(L_, 1);
   return v;
+}
+
+VmRef::VmRef(Vm& vm) : machine_(vm.machine_) {}
+
+VmRef::VmRef(const std::shared_ptr<Vm>& vm) : owners_(vm) {
+  if (vm) machine_ = vm->machine_;
+}
+
+Vm* VmRef::get() const {
+  if (machine_ == nullptr || machine_->closed) return nullptr;
+  return static_cast<detail::MachineShare&>(*machine_).vm;
+}
+
+Vm& VmRef::operator*() const {
+  Vm* vm = get();
+  if (vm == nullptr) {
+    throw Error(machine_ == nullptr ? "no Lua machine: this reference was never given one"
+                                    : "the Lua machine this reference points to has been closed");
+  }
+  return *vm;
 }
 
 }  // namespace lua

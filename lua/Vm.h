@@ -1,8 +1,10 @@
 // The process's Lua machine: one Lua 5.4 state with the standard libraries, the `Host` table that
 // mirrors the host's namespaces, module loaders consulted by `require`, and the periodic maintenance
-// tick. Host code that needs the C API includes lua/Binding.h; this header keeps it out of sight.
+// tick; and VmRef, the reference to a machine that does not keep it alive. Host code that needs the C
+// API includes lua/Binding.h; this header keeps it out of sight.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +22,8 @@ namespace detail {
 struct Machine;
 }
 
+class VmRef;
+
 class Vm {
  public:
   // Turns a module name into script text, or nothing to let `require` try its other searchers.
@@ -30,6 +34,11 @@ class Vm {
   // added; adding the same function twice has no further effect). Called by the composition root.
   using Registration = void (*)(lua_State* L);
   static void AddRegistration(Registration registration);
+
+  // The process's one script machine (the global host's `luaEnv`). The host makes it and keeps it
+  // here, so that the parts beneath the host (the binding registry) find it without knowing the
+  // host. Empty until then; never disposed at exit. Main thread only.
+  static std::shared_ptr<Vm>& Process();
 
   Vm();
   ~Vm();
@@ -58,6 +67,7 @@ class Vm {
   Value Global(const std::string& name) const;
 
  private:
+  friend class VmRef;
   static int Searcher(lua_State* L);
   std::vector<Value> RunLoaded(int base, const Value& environment, const std::string& what);
 
@@ -65,6 +75,37 @@ class Vm {
   std::shared_ptr<detail::Machine> machine_;
   std::vector<std::pair<std::string, Loader>> loaders_;
   int ticks_ = 0;
+};
+
+// A reference to a machine that does not keep it alive. Whatever a machine may end up holding (a
+// binding context made by a script, the machine handle scripts read as Host._G.luaEnv) refers to its
+// machine this way: were it to own the machine, the machine would own itself and dropping its last
+// owner would leak it whole. Using the reference after the machine has closed throws lua::Error.
+class VmRef {
+ public:
+  VmRef() = default;
+  VmRef(std::nullptr_t) {}
+  VmRef(Vm& vm);
+  // A machine shared through owners: Lock can then share it again while it lives.
+  VmRef(const std::shared_ptr<Vm>& vm);
+
+  // The machine, or nullptr when there is none or it has closed.
+  Vm* get() const;
+  // The machine; throws lua::Error when there is none or it has closed.
+  Vm& operator*() const;
+  Vm* operator->() const { return &**this; }
+  explicit operator bool() const { return get() != nullptr; }
+  // Shares in the ownership of the machine: empty unless it was referred to through its owners and
+  // they still hold it.
+  std::shared_ptr<Vm> Lock() const { return owners_.lock(); }
+
+  // The same machine, alive or not; two empty references are equal.
+  friend bool operator==(const VmRef& a, const VmRef& b) { return a.machine_ == b.machine_; }
+
+ private:
+  // The state every reference into the machine shares; it outlives the machine and says when it closed.
+  std::shared_ptr<detail::Machine> machine_;
+  std::weak_ptr<Vm> owners_;
 };
 
 }  // namespace lua

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The test suite: installs what the build needs, checks the formatting, builds under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test with CTest. Then builds the threaded suites under
-# ThreadSanitizer and runs them.
+# UndefinedBehaviorSanitizer, and runs every test with CTest (leaks are errors in every suite that
+# starts no JVM). Then builds the threaded suites under ThreadSanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -24,14 +24,18 @@ if ! layering=$(bash scripts/layers.sh --check); then
 fi
 
 JOBS=${JOBS:-$(nproc)}
-# The JVM handles SIGSEGV itself (implicit null checks); the sanitizers must leave that signal alone.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-handle_segv=0:allow_user_segv_handler=1:detect_leaks=0}
+# Our suites run with LeakSanitizer: a leak fails them. The suites labelled "jvm" start a JVM, which
+# handles SIGSEGV itself (implicit null checks), so the sanitizers must leave that signal alone, and
+# which keeps memory of its own until the process ends; they run apart, without leak detection.
+ASAN_LEAKS=${ASAN_LEAKS:-detect_leaks=1}
+ASAN_JVM=${ASAN_JVM:-handle_segv=0:allow_user_segv_handler=1:detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-handle_segv=0:second_deadlock_stack=1}
 
 cmake --preset asan -DSHELL_BUILD_BENCH=OFF >/dev/null
 cmake --build --preset asan -j "$JOBS"
-ctest --preset asan -j "$JOBS" -LE threaded
+ASAN_OPTIONS=$ASAN_LEAKS ctest --preset asan -j "$JOBS" -LE 'threaded|jvm'
+ASAN_OPTIONS=$ASAN_JVM ctest --preset asan -j "$JOBS" -L jvm -LE threaded
 
 if grep -rqs 'LABELS *threaded' tests; then
   cmake --preset tsan -DSHELL_BUILD_BENCH=OFF >/dev/null

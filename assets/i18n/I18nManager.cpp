@@ -1,11 +1,11 @@
 #include "assets/i18n/I18nManager.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "assets/AssetManager.h"
-#include "boot/GlobalHost.h"
 #include "engine/bundle/TextAsset.h"
 #include "engine/core/MainThread.h"
 
@@ -14,6 +14,8 @@ namespace {
 struct I18nState {
   std::map<std::string, nlohmann::json> contents;
   std::vector<std::string> values;
+  std::string lang = "CN";
+  std::map<std::string, int> langs;
 };
 
 I18nState& S() {
@@ -48,15 +50,32 @@ nlohmann::json& I18nManager::GetFileContent(const std::string& fileName) {
   return contents.emplace(fileName, std::move(table)).first->second;
 }
 
+const std::string& I18nManager::Lang() {
+  return S().lang;
+}
+
+void I18nManager::SetLang(std::string lang) {
+  S().lang = std::move(lang);
+}
+
+const std::map<std::string, int>& I18nManager::Langs() {
+  return S().langs;
+}
+
+void I18nManager::SetLangs(std::map<std::string, int> langs) {
+  S().langs = std::move(langs);
+}
+
 std::string I18nManager::GetI18nString(const std::string& fileName, const std::string& key) {
-  if (GlobalHost::Lang == "CN") return key;
+  const std::string& current = S().lang;
+  if (current == "CN") return key;
   const nlohmann::json& table = GetFileContent(fileName);
   auto member = table.find(key);
   if (member == table.end() || !member->is_string()) return key;
   std::vector<std::string> parts = SplitBars(member->get<std::string>());
   S().values = parts;
-  auto lang = GlobalHost::Langs.find(GlobalHost::Lang);
-  if (lang == GlobalHost::Langs.end()) return key;
+  auto lang = S().langs.find(current);
+  if (lang == S().langs.end()) return key;
   int index = lang->second - 1;
   if (index < 0 || index >= static_cast<int>(parts.size())) return key;
   return parts[index].empty() ? key : parts[index];

@@ -1,6 +1,7 @@
-// Translations. The game's texts are written in simplified Chinese and that text is the key of its
-// translations: a table "scripts/lua/ti{0}.json" maps each source text to "TW|JP|KR|EN". Tables load on
-// first use and stay; a missing or broken table behaves as an empty one, so a lookup never fails.
+// Translations and the current language. The game's texts are written in simplified Chinese and that
+// text is the key of its translations: a table "scripts/lua/ti{0}.json" maps each source text to
+// "TW|JP|KR|EN". Tables load on first use and stay; a missing or broken table behaves as an empty one,
+// so a lookup never fails.
 #pragma once
 
 #include <map>
@@ -16,7 +17,16 @@ class I18nManager {
 
   // The table `fileName`, loaded on first use; an empty object when it is missing or not JSON.
   static nlohmann::json& GetFileContent(const std::string& fileName);
-  // The text of `key` in the current language (`_G.Lang`); `key` itself whenever there is none.
+  // The current language code, "CN" at start. Scripts read and write it as `_G.Lang`; a change
+  // takes effect on the next lookup, without reloading any table.
+  static const std::string& Lang();
+  static void SetLang(std::string lang);
+  // Language code to language index (1 to 4 pick the parts of a translation). Empty until the global
+  // host fills it; scripts read and write it as `_G.Langs`.
+  static const std::map<std::string, int>& Langs();
+  static void SetLangs(std::map<std::string, int> langs);
+
+  // The text of `key` in the current language; `key` itself whenever there is none.
   static std::string GetI18nString(const std::string& fileName, const std::string& key);
   // Every translation of `key` in `jd`; a missing key is added to `jd` with an empty value.
   static std::vector<std::string> GetI18nValues(const std::string& fileName, nlohmann::json& jd,
@@ -30,6 +40,7 @@ class I18nManager {
   static const std::vector<std::string>& values();
   // Every table loaded so far.
   static const std::map<std::string, nlohmann::json>& contents();
+  // No tables, "CN" and an empty language table, as in a fresh process (tests).
   static void ResetForTests();
 };
 

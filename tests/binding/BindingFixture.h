@@ -15,7 +15,6 @@
 #include "binding/AdapterBase.h"
 #include "binding/Binding_lua.h"
 #include "binding/ContextManager.h"
-#include "boot/GlobalHost.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
@@ -107,11 +106,11 @@ class BindingTest : public EngineTest {
         return ReadFile(std::string(SHELL_SOURCE_DIR) + "/content/demo/scripts/lua/morvel.lua");
       return std::nullopt;
     });
-    GlobalHost::luaEnv() = vm;
+    lua::Vm::Process() = vm;  // the global host's place for its machine
   }
   void TearDown() override {
     ContextManager::ResetForTests();
-    GlobalHost::luaEnv().reset();
+    lua::Vm::Process().reset();
     vm.reset();
     EngineTest::TearDown();
   }

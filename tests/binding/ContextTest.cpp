@@ -201,3 +201,33 @@ TEST_F(ContextTest, ScriptsReachTheRegistryAndContexts) {
   )"),
             "function table 2");
 }
+
+TEST_F(ContextTest, ContextsRegisteredOrMadeByScriptsDoNotKeepTheirMachineAlive) {
+  auto view = engine::GameObject::Create("hud");
+  SetGlobal("view", view);
+  Eval(R"(
+    kept = {
+      Host.ContextManager.Get("HudVM"),
+      Host.Morvel.Context.New("MapVM"),
+      Host.Morvel.Context.New(),
+    }
+    kept[4] = Host.Morvel.Context.New(kept[3]:Compile("return {}"))
+    kept[1]:Attach(view, false)
+  )");
+  auto registered = ContextManager::Get("HudVM");
+  std::weak_ptr<lua::Vm> machine = vm;
+  vm.reset();
+  lua::Vm::Process().reset();
+  EXPECT_TRUE(machine.expired()) << "the machine owns itself through the contexts it holds";
+
+  // What the host still holds of the machine says so instead of touching freed memory.
+  EXPECT_FALSE(registered->luaEnv);
+  try {
+    registered->Compile("return {}");
+    FAIL() << "compiled in a closed machine";
+  } catch (const lua::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("has been closed"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(registered->Attach(engine::GameObject::Create("late")), lua::Error);
+  EXPECT_THROW(Context("VM", registered->luaEnv), lua::Error);
+}

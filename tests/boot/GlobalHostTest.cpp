@@ -13,6 +13,7 @@
 #include "assets/AssetManager_lua.h"
 #include "assets/Common.h"
 #include "assets/Common_lua.h"
+#include "assets/i18n/I18nManager.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
 #include "crypto/MySecurity.h"
@@ -188,15 +189,58 @@ TEST_F(GlobalHostTest, ScriptsReadAndWriteTheStatics) {
   GlobalHost::luaEnv()->DoString(
       "Host._G.Lang = 'EN'; Host._G.Ver = '1.2'; Host._G.DebugMod = true;"
       " Host._G.Langs = { XX = 9 }");
-  EXPECT_EQ(GlobalHost::Lang, "EN");
+  // The language and its table are the localisation's own: scripts reach them through _G.
+  EXPECT_EQ(I18nManager::Lang(), "EN");
   EXPECT_EQ(GlobalHost::Ver, "1.2");
   EXPECT_TRUE(GlobalHost::DebugMod);
-  EXPECT_EQ(GlobalHost::Langs, (std::map<std::string, int>{{"XX", 9}}));
+  EXPECT_EQ(I18nManager::Langs(), (std::map<std::string, int>{{"XX", 9}}));
   GlobalHost::luaEnv()->DoString("Host._G.InitLangs()");
-  EXPECT_EQ(GlobalHost::Langs.size(), 5u);
-  EXPECT_EQ(GlobalHost::Langs.at("KR"), 3);
+  EXPECT_EQ(I18nManager::Langs().size(), 5u);
+  EXPECT_EQ(I18nManager::Langs().at("KR"), 3);
+  I18nManager::SetLang("TW");
+  EXPECT_EQ(Text("return Host._G.Lang .. Host._G.Langs.TW"), "TW1");
   EXPECT_NE(Failure("Host._G.Instance = nil").find("cannot set 'Instance'"), std::string::npos);
   EXPECT_EQ(Text("return Host._G.luaEnv.tickCount >= 0"), "true");
+}
+
+TEST_F(GlobalHostTest, ScriptsHoldTheMachineByReferenceSoReplacingItFreesIt) {
+  EXPECT_EQ(Text("env = Host._G.luaEnv; return tostring(env == Host._G.luaEnv) .. ' ' .. env.tickCount"),
+            "true 0");
+  EXPECT_NE(Failure("Host._G.luaEnv = nil").find("while it runs in that machine"), std::string::npos);
+
+  // Another machine with the host's bindings sees the host's machine, and may set it while it is owned.
+  lua::Vm other;
+  testsupport::RegisterEngineCoreLua(other.State());
+  RegisterGlobalHostLua(other.State());
+  auto owner = GlobalHost::luaEnv();
+  other.DoString("hostEnv = Host._G.luaEnv; Host._G.luaEnv = nil");
+  EXPECT_FALSE(GlobalHost::luaEnv());
+  other.DoString("Host._G.luaEnv = hostEnv");
+  EXPECT_EQ(GlobalHost::luaEnv(), owner);
+
+  std::weak_ptr<lua::Vm> machine = owner;
+  owner.reset();
+  GlobalHost::luaEnv().reset();
+  EXPECT_TRUE(machine.expired()) << "the machine owns itself through the handle its script keeps";
+
+  struct Case {
+    const char* code;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"return hostEnv.tickCount", "has been closed"},
+      {"hostEnv:DoString('return 1')", "has been closed"},
+      {"Host._G.luaEnv = hostEnv", "closed"},
+  };
+  for (const Case& c : cases) {
+    try {
+      other.DoString(c.code);
+      ADD_FAILURE() << c.code << " ran on a closed machine";
+    } catch (const lua::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << c.code << ": " << e.what();
+    }
+  }
+  EXPECT_EQ(testsupport::EvalText(other, "return tostring(Host._G.luaEnv)"), "nil");
 }
 
 TEST_F(GlobalHostTest, PointerAndScreenPointsConvertThroughTheMainCamera) {

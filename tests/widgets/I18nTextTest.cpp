@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "assets/i18n/I18nManager.h"
-#include "boot/GlobalHost.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/RectTransform.h"
 #include "engine/tween/Tweens.h"
@@ -343,11 +342,10 @@ class I18nTranslationTest : public I18nTextTest {
         "scripts/lua.ab",
         {{"tilogin", {engine::AssetType::Text, R"({"登录":"登錄|ログイン|로그인|Login"})"}}});
     I18nManager::ResetForTests();
-    GlobalHost::InitLangs();
-    GlobalHost::Lang = "EN";
+    I18nManager::SetLangs({{"CN", 0}, {"TW", 1}, {"JP", 2}, {"KR", 3}, {"EN", 4}});
+    I18nManager::SetLang("EN");
   }
   void TearDown() override {
-    GlobalHost::Lang = "CN";
     I18nManager::ResetForTests();
     package.reset();
     I18nTextTest::TearDown();

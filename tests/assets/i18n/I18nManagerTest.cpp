@@ -13,7 +13,6 @@
 
 #include "assets/AssetManager.h"
 #include "assets/Common.h"
-#include "boot/GlobalHost.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/core/Application.h"
@@ -39,8 +38,7 @@ class I18nManagerTest : public ::testing::Test {
     engine::Application::SetPersistentDataPath((root / "data").string());
     MyUtils::AssetManager::ResetForTests();
     I18nManager::ResetForTests();
-    GlobalHost::InitLangs();
-    GlobalHost::Lang = "CN";
+    I18nManager::SetLangs({{"CN", 0}, {"TW", 1}, {"JP", 2}, {"KR", 3}, {"EN", 4}});
 
     engine::AssetBundleWriter writer;
     writer.Add("tilogin", engine::AssetType::Text,
@@ -58,7 +56,6 @@ class I18nManagerTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    GlobalHost::Lang = "CN";
     I18nManager::ResetForTests();
     MyUtils::AssetManager::ResetForTests();
     fs::remove_all(root);
@@ -68,6 +65,7 @@ class I18nManagerTest : public ::testing::Test {
 };
 
 TEST_F(I18nManagerTest, ChineseReturnsTheSourceTextWithoutLoadingATable) {
+  EXPECT_EQ(I18nManager::Lang(), "CN") << "a fresh process speaks Chinese";
   EXPECT_EQ(I18nManager::GetI18nString("login", "登录"), "登录");
   EXPECT_TRUE(I18nManager::contents().empty());
   EXPECT_TRUE(MyUtils::AssetManager::assetBundleDict().empty());
@@ -86,13 +84,22 @@ TEST_F(I18nManagerTest, PicksTheCurrentLanguagesPartOrFallsBackToTheKey) {
       {"FR", "登录", "登录"},     {"EN", "没有", "没有"},
   };
   for (const auto& c : cases) {
-    GlobalHost::Lang = c.lang;
+    I18nManager::SetLang(c.lang);
     EXPECT_EQ(I18nManager::GetI18nString("login", c.key), c.expected) << c.lang << " " << c.key;
   }
 }
 
+TEST_F(I18nManagerTest, TheLanguageTableDecidesWhichPartAKnownCodePicks) {
+  I18nManager::SetLang("EN");
+  I18nManager::SetLangs({});
+  EXPECT_EQ(I18nManager::GetI18nString("login", "登录"), "登录") << "no table, no language index";
+  I18nManager::SetLangs({{"EN", 1}});
+  EXPECT_EQ(I18nManager::GetI18nString("login", "登录"), "登錄");
+  EXPECT_EQ(I18nManager::contents().size(), 1u) << "changing the language reloads nothing";
+}
+
 TEST_F(I18nManagerTest, RemembersAMissingOrBrokenTableAsEmpty) {
-  GlobalHost::Lang = "EN";
+  I18nManager::SetLang("EN");
   EXPECT_EQ(I18nManager::GetI18nString("missing", "登录"), "登录");
   EXPECT_EQ(I18nManager::GetI18nString("broken", "登录"), "登录");
   ASSERT_EQ(I18nManager::contents().count("missing"), 1u);
@@ -138,7 +145,7 @@ namespace {
 TEST_F(I18nManagerTest, ScriptsLookUpAndExtendTablesThroughTheSameCache) {
   lua::Vm vm;
   RegisterI18nManagerLua(vm.State());
-  GlobalHost::Lang = "EN";
+  I18nManager::SetLang("EN");
   auto results = vm.DoString(R"(
     local t = Host.I18nManager.GetFileContent("login")
     local values = Host.I18nManager.GetI18nValues("login", t, "新的")

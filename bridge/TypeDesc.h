@@ -21,8 +21,8 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/Errors.h"
+#include "bridge/RecordJson.h"
 #include "services/AsyncBoxed.h"
-#include "services/detail/RecordJson.h"
 
 namespace Trelvo::Cross {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "services/detail/RecordJson.h"
+#include "bridge/RecordJson.h"
 
 namespace Orlix::Base::Boxed {
 
@@ -53,10 +53,10 @@ struct Try {
 
 }  // namespace DiRaradidozo::OrlixSDK::Services
 
-namespace services::detail {
+namespace Trelvo::Cross {
 template <class T0, class T1>
 struct RecordFields<::DiRaradidozo::OrlixSDK::Services::Try<T0, T1>> {
   using R = ::DiRaradidozo::OrlixSDK::Services::Try<T0, T1>;
   static constexpr auto fields = std::make_tuple(Field(&R::err, "err"), Field(&R::val, "val"));
 };
-}  // namespace services::detail
+}  // namespace Trelvo::Cross

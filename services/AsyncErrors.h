@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "services/detail/RecordJson.h"
+#include "bridge/RecordJson.h"
 
 namespace Orlix::Base {
 
@@ -62,7 +62,7 @@ class ConvertEx : public std::runtime_error {
 
 }  // namespace Orlix::Base
 
-namespace services::detail {
+namespace Trelvo::Cross {
 template <>
 struct RecordFields<::Orlix::Base::ExtraInfo> {
   using R = ::Orlix::Base::ExtraInfo;
@@ -76,4 +76,4 @@ struct RecordFields<::Orlix::Base::NativeExData> {
       std::make_tuple(Field(&R::Code, "code"), Field(&R::Msg, "msg"), Field(&R::SdkCode, "sdkCode"),
                       Field(&R::CodeStack, "stack"), Field(&R::Extra, "extra"));
 };
-}  // namespace services::detail
+}  // namespace Trelvo::Cross

@@ -33,12 +33,12 @@ enum class Color : int32_t { Red = 0, Blue = 4 };
 
 }  // namespace
 
-namespace services::detail {
+namespace Trelvo::Cross {
 template <>
 struct RecordFields<Point> {
   static constexpr auto fields = std::make_tuple(Field(&Point::x, "x"), Field(&Point::label, "label"));
 };
-}  // namespace services::detail
+}  // namespace Trelvo::Cross
 
 namespace {
 

@@ -33,13 +33,13 @@ struct Item {
 
 }  // namespace
 
-namespace services::detail {
+namespace Trelvo::Cross {
 template <>
 struct RecordFields<Item> {
   static constexpr auto fields = std::make_tuple(Field(&Item::Name, "name"), Field(&Item::Note, "note"),
                                                  Field(&Item::Count, "count"), Field(&Item::kind, "kind"));
 };
-}  // namespace services::detail
+}  // namespace Trelvo::Cross
 
 namespace {
 

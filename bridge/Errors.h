@@ -2,6 +2,7 @@
 // by kind (a missing method, an invalid cast, a failed call on the platform side, ...).
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -47,6 +48,15 @@ class PlatformException : public std::runtime_error {
 // The text of an error and of every error nested in it, outermost first, joined by " ---> ".
 std::string DescribeException(const std::exception& e);
 std::string DescribeCurrentException();
+
+// How an error the platform side reported (its error text, JSON) becomes a host error wherever the
+// bridge reads one by its declared type. The bridge itself knows no error record: until a reader is
+// installed the text becomes a PlatformException carrying it. The layer that knows the platform's error
+// record installs its reader once, before the first bridge is made; any thread may read.
+using PlatformErrorReader = std::exception_ptr (*)(const std::string& errorText);
+// Installs reader (none: back to the bridge's own) and gives back the one it replaces.
+PlatformErrorReader SetPlatformErrorReader(PlatformErrorReader reader);
+std::exception_ptr ReadPlatformError(const std::string& errorText);
 
 }  // namespace Trelvo::Cross
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "services/AsyncErrors.h"
+#include "bridge/Errors.h"
 
 namespace Trelvo::Cross {
 
@@ -83,33 +83,11 @@ TypeDesc Describer<std::exception_ptr>::Make() {
   };
   d.fromJson = [](const Json& j) -> Value {
     if (j.is_null()) return Value();
-    return Value(std::make_exception_ptr(Orlix::Base::NativeEx::CreateNativeEx(j.dump())));
+    return Value(ReadPlatformError(j.dump()));
   };
   return d;
 }
 
 }  // namespace detail
-
-std::string DescribeException(const std::exception& e) {
-  std::string text = e.what();
-  try {
-    std::rethrow_if_nested(e);
-  } catch (const std::exception& inner) {
-    text += " ---> " + DescribeException(inner);
-  } catch (...) {
-    text += " ---> unknown error";
-  }
-  return text;
-}
-
-std::string DescribeCurrentException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return DescribeException(e);
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 }  // namespace Trelvo::Cross

@@ -22,7 +22,6 @@
 
 #include "bridge/Errors.h"
 #include "bridge/RecordJson.h"
-#include "services/AsyncBoxed.h"
 
 namespace Trelvo::Cross {
 

@@ -38,6 +38,10 @@ NativeEx NativeEx::CreateNativeEx(const std::string& nativeData) {
   }
 }
 
+std::exception_ptr NativeEx::FromPlatformError(const std::string& nativeData) {
+  return std::make_exception_ptr(CreateNativeEx(nativeData));
+}
+
 const char* ConvertEx::OrderName(Order order) {
   switch (order) {
     case Order::ToSingleString:

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "bridge/AndroidRemotePlatform.h"
+#include "bridge/Boxed.h"
 #include "bridge/BridgeFixtures.h"
 #include "bridge/Errors.h"
 #include "bridge/RunOnMainThread.h"
-#include "services/AsyncBoxed.h"
 #include "services/AsyncErrors.h"
 
 using namespace bridge_test;

@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Errors.h"
+
 namespace Trelvo::Cross {
 
-// An operation that the current state does not allow (no proxy class, a null where one is required).
-class InvalidOperationException : public std::logic_error {
- public:
-  using std::logic_error::logic_error;
-};
+// An operation that the current state does not allow (no proxy class, a null where one is required):
+// the one class of that kind, shared with the rest of the shell.
+using engine::InvalidOperationException;
 
 // A platform-side call named a method the host object does not have (or several share the name).
 class MissingMethodException : public std::runtime_error {

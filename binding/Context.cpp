@@ -82,15 +82,15 @@ bool Context::IsAttached(const std::shared_ptr<engine::GameObject>& view) const 
 void Context::Attach(const std::shared_ptr<engine::GameObject>& view, bool throwIfFound) {
   if (IsAttached(view)) {
     if (throwIfFound) {
-      throw InvalidOperationError("the view \"" + (view ? view->name() : std::string("none")) +
-                                  "\" is already attached to this context; detach it first");
+      throw engine::InvalidOperationException("the view \"" + (view ? view->name() : std::string("none")) +
+                                              "\" is already attached to this context; detach it first");
     }
     return;
   }
   // A closed machine says so, rather than passing for a context that has no attach function.
   Machine();
   if (!IsFunction(attach)) {
-    throw InvalidOperationError(
+    throw engine::InvalidOperationException(
         "this context has no attach function: only a context made with a view-model name can attach views");
   }
   lua::Value detach = lua::Call<lua::Value>(attach, view);
@@ -101,7 +101,7 @@ void Context::Detach(const std::shared_ptr<engine::GameObject>& view, bool throw
   auto it =
       std::find_if(detachs.begin(), detachs.end(), [&](const auto& entry) { return entry.first == view; });
   if (it == detachs.end()) {
-    if (throwIfNotFound) throw InvalidOperationError("not attached yet!");
+    if (throwIfNotFound) throw engine::InvalidOperationException("not attached yet!");
     return;
   }
   // Forget the view first: a failing detach function still leaves it unattached.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 #include "lua/Value.h"
 #include "lua/Vm.h"
@@ -19,12 +20,6 @@ class GameObject;
 }
 
 namespace Morvel {
-
-// A request that does not fit the context's state (attaching twice, detaching what is not attached).
-class InvalidOperationError : public std::logic_error {
- public:
-  explicit InvalidOperationError(const std::string& what) : std::logic_error(what) {}
-};
 
 // Marks of host-module methods (see HostModule::DeclaredMethods).
 struct CommandAttribute {};

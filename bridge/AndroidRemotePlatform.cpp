@@ -86,7 +86,7 @@ class JniMessage : public PlatformMessage {
   MessageFields& fields;
 };
 
-// Method names come from a small fixed set (the services' platform-side names): each is made into a
+// Method names come from a small fixed set (the proxies' platform-side names): each is made into a
 // Java string once and kept for the process, instead of once per call.
 class MethodNames {
  public:

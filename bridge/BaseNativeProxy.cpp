@@ -1,7 +1,7 @@
 // The end of a proxy's life, and reading a proxy from its reference record.
 #include "bridge/Proxy.h"
 
-#include "services/detail/RecordJson.h"
+#include "bridge/RecordJson.h"
 
 namespace Trelvo::Cross::Impl {
 
@@ -19,10 +19,10 @@ void BaseNativeProxy::ReadRecord(const Json& record) {
     throw nlohmann::json::type_error::create(
         302, "expected a JSON object for a reference record, got " + std::string(record.type_name()),
         &record);
-  if (const Json* id = services::detail::FindKey(record, "__ref")) {
+  if (const Json* id = FindKey(record, "__ref")) {
     if (!id->is_null()) _ref = id->get<int64_t>();
   }
-  if (const Json* tag = services::detail::FindKey(record, "__type")) {
+  if (const Json* tag = FindKey(record, "__type")) {
     _type = tag->is_string() ? tag->get<std::string>() : std::string();
   }
 }

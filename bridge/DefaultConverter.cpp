@@ -109,9 +109,7 @@ DefaultConverter::DefaultConverter() {
   };
   dec[&TypeOf<bool>()] = [](const TypeDesc&, const std::string& s) -> Value {
     std::string_view t = Trim(s);
-    auto equalsIgnoringCase = [&](std::string_view word) {
-      return services::detail::EqualsIgnoringCase(t, word);
-    };
+    auto equalsIgnoringCase = [&](std::string_view word) { return EqualsIgnoringCase(t, word); };
     if (equalsIgnoringCase("true")) return Value(true);
     if (equalsIgnoringCase("false")) return Value(false);
     throw FormatException("String '" + s + "' was not recognized as a valid Boolean.");

@@ -2,6 +2,7 @@
 // by kind (a missing method, an invalid cast, a failed call on the platform side, ...).
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -9,11 +10,9 @@
 
 namespace Trelvo::Cross {
 
-// An operation that the current state does not allow (no proxy class, a null where one is required).
-class InvalidOperationException : public std::logic_error {
- public:
-  using std::logic_error::logic_error;
-};
+// An operation that the current state does not allow (no proxy class, a null where one is required):
+// the one class of that kind, shared with the rest of the shell.
+using engine::InvalidOperationException;
 
 // A platform-side call named a method the host object does not have (or several share the name).
 class MissingMethodException : public std::runtime_error {
@@ -48,6 +47,15 @@ class PlatformException : public std::runtime_error {
 
 // The text of an error and of every error nested in it, outermost first, joined by " ---> ".
 using engine::DescribeException;
+
+// How an error the platform side reported (its error text, JSON) becomes a host error wherever the
+// bridge reads one by its declared type. The bridge itself knows no error record: until a reader is
+// installed the text becomes a PlatformException carrying it. The layer that knows the platform's error
+// record installs its reader once, before the first bridge is made; any thread may read.
+using PlatformErrorReader = std::exception_ptr (*)(const std::string& errorText);
+// Installs reader (none: back to the bridge's own) and gives back the one it replaces.
+PlatformErrorReader SetPlatformErrorReader(PlatformErrorReader reader);
+std::exception_ptr ReadPlatformError(const std::string& errorText);
 
 }  // namespace Trelvo::Cross
 

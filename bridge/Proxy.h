@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge/Api.h"
+#include "bridge/Boxed.h"
 #include "bridge/CrossContext.h"
 #include "bridge/IConverter.h"
 #include "bridge/TypeDesc.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "services/AsyncErrors.h"
+#include "bridge/Errors.h"
 
 namespace Trelvo::Cross {
 
@@ -83,7 +83,7 @@ TypeDesc Describer<std::exception_ptr>::Make() {
   };
   d.fromJson = [](const Json& j) -> Value {
     if (j.is_null()) return Value();
-    return Value(std::make_exception_ptr(Orlix::Base::NativeEx::CreateNativeEx(j.dump())));
+    return Value(ReadPlatformError(j.dump()));
   };
   return d;
 }

@@ -21,8 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/Errors.h"
-#include "services/AsyncBoxed.h"
-#include "services/detail/RecordJson.h"
+#include "bridge/RecordJson.h"
 
 namespace Trelvo::Cross {
 

@@ -18,7 +18,6 @@
 #include "sdk/SDK.h"
 #include "sdk/detail/SdkPayloads.h"
 #include "services/AsyncErrors.h"
-#include "services/DesktopPlatformSettings.h"
 #include "services/OrlixSdk.h"
 
 using namespace DiRaradidozo::OrlixSDK::Services;
@@ -29,6 +28,11 @@ SDKManager* SDKManager::Instance = nullptr;
 bool SDKManager::init = false;
 
 namespace {
+std::function<SDKManager::Transport()>& TransportMaker() {
+  static std::function<SDKManager::Transport()> maker;
+  return maker;
+}
+
 std::function<std::string()>& ClientTimeSource() {
   static std::function<std::string()> source = [] { return sdk::detail::ClientTimeNow(); };
   return source;
@@ -111,10 +115,17 @@ void SDKManager::SetClientTimeSource(std::function<std::string()> source) {
   ClientTimeSource() = source ? std::move(source) : [] { return sdk::detail::ClientTimeNow(); };
 }
 
+void SDKManager::UseTransport(std::function<Transport()> makeTransport) {
+  TransportMaker() = std::move(makeTransport);
+}
+
 void SDKManager::Init(std::function<void()> onSuccess) {
-  // On the desktop the platform side is our stand-in, which takes the run's "desktop.*" settings.
-  services::ConfigureDesktopPlatform();
-  SDK::SetServiceManager(Orlix::Adapter::SDK::GetServiceManagerNew());
+  if (!TransportMaker()) {
+    throw std::logic_error(
+        "SDKManager.Init: no transport to the platform side; the application chooses one with "
+        "SDKManager::UseTransport at start-up");
+  }
+  SDK::SetServiceManager(Orlix::Adapter::SDK::GetServiceManagerNew(TransportMaker()()));
   InitSDK(std::move(onSuccess));
 }
 

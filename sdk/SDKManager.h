@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "bridge/Api.h"
 #include "engine/core/Behaviour.h"
 #include "services/ServiceTypes.h"
 
@@ -32,7 +34,15 @@ class SDKManager : public engine::Behaviour {
   // True once the SDK has been initialised; never false again.
   static bool init;
 
-  // Obtains the service manager over a new bridge, then initialises the SDK until it succeeds.
+  using Transport = std::shared_ptr<Trelvo::Cross::Api::IRemotePlatform>;
+  // How Init reaches the platform side. The application chooses the transport (the JNI one on a phone
+  // and on the desktop) and hands in the function that makes it; Init calls it on the main thread
+  // each time it obtains a service manager, so a run that never initialises the SDK never starts the
+  // platform side. With none (the default, or null) Init fails before anything is made.
+  static void UseTransport(std::function<Transport()> makeTransport);
+
+  // Obtains the service manager over a new bridge on a newly made transport, then initialises the
+  // SDK until it succeeds.
   static void Init(std::function<void()> onSuccess);
   static void InitSDK(std::function<void()> onSuccess);
   // Logs the failure line by line, then starts the initialisation again (at the next frame, so an

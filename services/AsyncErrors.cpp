@@ -30,12 +30,16 @@ NativeEx NativeEx::CreateNativeEx(const std::string& nativeData) {
     if (!json.is_object())
       throw std::invalid_argument("the platform error text is not a JSON object: " + nativeData);
     NativeExData data;
-    services::detail::ReadRecord(json, data);
+    Trelvo::Cross::ReadRecord(json, data);
     return NativeEx(data);
   } catch (const std::exception& e) {
     std::cout << e.what() << std::endl;
     return NativeEx();
   }
+}
+
+std::exception_ptr NativeEx::FromPlatformError(const std::string& nativeData) {
+  return std::make_exception_ptr(CreateNativeEx(nativeData));
 }
 
 const char* ConvertEx::OrderName(Order order) {

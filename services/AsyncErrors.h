@@ -7,7 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "services/detail/RecordJson.h"
+#include "bridge/Errors.h"
+#include "bridge/RecordJson.h"
 
 namespace Orlix::Base {
 
@@ -36,6 +37,8 @@ class NativeEx : public std::runtime_error {
 
   // The error for a platform-side error text; a text that cannot be read gives the unknown error.
   static NativeEx CreateNativeEx(const std::string& nativeData);
+  // The same, as the bridge's reader of platform error texts holds it.
+  static std::exception_ptr FromPlatformError(const std::string& nativeData);
 
   int Code = 0;
   std::string Msg;
@@ -60,9 +63,16 @@ class ConvertEx : public std::runtime_error {
   std::exception_ptr InnerException;
 };
 
+namespace detail {
+// Every error text the bridge reads by its declared type becomes a NativeEx, in each program that
+// knows the async model's errors; installed during static initialisation, before any bridge exists.
+inline const bool NATIVE_EX_READS_PLATFORM_ERRORS =
+    (Trelvo::Cross::SetPlatformErrorReader(&NativeEx::FromPlatformError), true);
+}  // namespace detail
+
 }  // namespace Orlix::Base
 
-namespace services::detail {
+namespace Trelvo::Cross {
 template <>
 struct RecordFields<::Orlix::Base::ExtraInfo> {
   using R = ::Orlix::Base::ExtraInfo;
@@ -76,4 +86,4 @@ struct RecordFields<::Orlix::Base::NativeExData> {
       std::make_tuple(Field(&R::Code, "code"), Field(&R::Msg, "msg"), Field(&R::SdkCode, "sdkCode"),
                       Field(&R::CodeStack, "stack"), Field(&R::Extra, "extra"));
 };
-}  // namespace services::detail
+}  // namespace Trelvo::Cross

@@ -7,7 +7,6 @@
 #include <map>
 #include <stdexcept>
 
-#include "bridge/AndroidRemotePlatform.h"
 #include "bridge/CrossFacadeFactory.h"
 #include "bridge/RefObject.h"
 #include "services/AsyncErrors.h"
@@ -276,12 +275,9 @@ std::shared_ptr<SDK::IServiceManager> SDK::Configured(const std::shared_ptr<Expo
   return facade->GetRemotePresetObject<IServiceManager>();
 }
 
-std::shared_ptr<SDK::IServiceManager> SDK::GetServiceManagerNew() {
-  return Configured(Trelvo::Platform::AndroidRemotePlatform::Create());
-}
-
-std::shared_ptr<SDK::IServiceManager> SDK::GetServiceManager() {
-  return Configured(Trelvo::Platform::AndroidRemotePlatformOld::Create());
+std::shared_ptr<SDK::IServiceManager> SDK::GetServiceManagerNew(
+    std::shared_ptr<Api::IRemotePlatform> transport) {
+  return Configured(Export::CrossFacadeFactory().Create(std::move(transport)));
 }
 
 std::shared_ptr<Export::ICrossFacade> SDK::CreateFacade(std::shared_ptr<Api::IRemotePlatform> transport) {

@@ -1,6 +1,7 @@
 // The SDK's entry into the bridge: the registration tables (proxy maps with method aliases, the
 // decoders and encoders of callbacks, errors and boxed values) and the creation of the bridge that
-// yields the platform side's service manager.
+// yields the platform side's service manager. The transport to the platform side is made by the
+// application (the JNI one on a phone and on the desktop, a loop-back one in tests) and handed in.
 #pragma once
 
 #include <functional>
@@ -52,12 +53,12 @@ class SDK {
 
   // The service maps, then those base maps not already among them.
   static ProxyMapList allProxyMaps();
-  // A new Android transport and context, set up with every registration; the root object's proxy.
-  static std::shared_ptr<IServiceManager> GetServiceManagerNew();
-  // The same over the older, activity-based transport.
-  static std::shared_ptr<IServiceManager> GetServiceManager();
-  // A bridge over a given transport (a loop-back one, or a wrapper that records the traffic), set up
-  // with every registration; its root object is the service manager.
+  // A new context over the given, newly made transport, set up with every registration; the root
+  // object's proxy. The transport is never shared with another context.
+  static std::shared_ptr<IServiceManager> GetServiceManagerNew(
+      std::shared_ptr<Trelvo::Cross::Api::IRemotePlatform> transport);
+  // A bridge over a given transport (the JNI one, a loop-back one, or a wrapper that records the
+  // traffic), set up with every registration; its root object is the service manager.
   static std::shared_ptr<Trelvo::Cross::Export::ICrossFacade> CreateFacade(
       std::shared_ptr<Trelvo::Cross::Api::IRemotePlatform> transport);
 

@@ -5,7 +5,7 @@ namespace DiRaradidozo::OrlixSDK::Services {
 
 std::string ClientProduct::ToString() const {
   nlohmann::ordered_json j;
-  services::detail::WriteRecord(j, *this);
+  Trelvo::Cross::WriteRecord(j, *this);
   return j.dump();
 }
 

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/detail/RecordJson.h"
+#include "bridge/RecordJson.h"
 
 namespace DiRaradidozo::OrlixSDK::Services {
 
@@ -173,91 +173,68 @@ struct ShareInfo {
 }  // namespace DiRaradidozo::OrlixSDK::Services
 
 // Field tables: the one place where each record's JSON keys and their order are written down.
-namespace services::detail {
-namespace S = ::DiRaradidozo::OrlixSDK::Services;
+namespace Trelvo::Cross {
 
 #define SHELL_RECORD(T, ...)                                     \
   template <>                                                    \
-  struct RecordFields<S::T> {                                    \
+  struct RecordFields<::DiRaradidozo::OrlixSDK::Services::T> {   \
+    using R = ::DiRaradidozo::OrlixSDK::Services::T;             \
     static constexpr auto fields = std::make_tuple(__VA_ARGS__); \
   }
 
-SHELL_RECORD(AccountInfo, Field(&S::AccountInfo::Account, "account"),
-             Field(&S::AccountInfo::Password, "password"));
-SHELL_RECORD(AdCreateResult, Field(&S::AdCreateResult::code, "code"), Field(&S::AdCreateResult::msg, "msg"),
-             Field(&S::AdCreateResult::reference, "ref"));
-SHELL_RECORD(AuthReturnInfo, Field(&S::AuthReturnInfo::Birthday, "Birthday"),
-             Field(&S::AuthReturnInfo::IsAdult, "IsAdult"),
-             Field(&S::AuthReturnInfo::IsExtraBonus, "IsExtraBonus"), Field(&S::AuthReturnInfo::Sex, "Sex"));
-SHELL_RECORD(KvMemory, Field(&S::KvMemory::TotalMemory, "totalMemory"),
-             Field(&S::KvMemory::UniqueMemory, "uniqueMemory"));
-SHELL_RECORD(SafeRectArea, Field(&S::SafeRectArea::Bottom, "bottom"), Field(&S::SafeRectArea::Left, "left"),
-             Field(&S::SafeRectArea::Right, "right"), Field(&S::SafeRectArea::Top, "top"));
-#define SHELL_STAFF_FIELDS(T)                                                                             \
-  Field<S::T, std::string>(&S::T::Language, "language"),                                                  \
-      Field<S::T, std::string>(&S::T::Recharge, "recharge"),                                              \
-      Field<S::T, std::string>(&S::T::RoleId, "roleId"),                                                  \
-      Field<S::T, std::string>(&S::T::RoleName, "roleName"),                                              \
-      Field<S::T, std::string>(&S::T::ServerId, "serverId"),                                              \
-      Field<S::T, std::string>(&S::T::ShowId, "showId"), Field<S::T, std::string>(&S::T::Title, "title"), \
-      Field<S::T, std::string>(&S::T::Uid, "uid"), Field<S::T, std::string>(&S::T::Vip, "vip")
-SHELL_RECORD(StaffInfo, SHELL_STAFF_FIELDS(StaffInfo));
-SHELL_RECORD(FAQInfo, SHELL_STAFF_FIELDS(FAQInfo), Field(&S::FAQInfo::StaffFlag, "staffFlag"));
+SHELL_RECORD(AccountInfo, Field(&R::Account, "account"), Field(&R::Password, "password"));
+SHELL_RECORD(AdCreateResult, Field(&R::code, "code"), Field(&R::msg, "msg"), Field(&R::reference, "ref"));
+SHELL_RECORD(AuthReturnInfo, Field(&R::Birthday, "Birthday"), Field(&R::IsAdult, "IsAdult"),
+             Field(&R::IsExtraBonus, "IsExtraBonus"), Field(&R::Sex, "Sex"));
+SHELL_RECORD(KvMemory, Field(&R::TotalMemory, "totalMemory"), Field(&R::UniqueMemory, "uniqueMemory"));
+SHELL_RECORD(SafeRectArea, Field(&R::Bottom, "bottom"), Field(&R::Left, "left"), Field(&R::Right, "right"),
+             Field(&R::Top, "top"));
+#define SHELL_STAFF_FIELDS                                                                          \
+  Field<R, std::string>(&R::Language, "language"), Field<R, std::string>(&R::Recharge, "recharge"), \
+      Field<R, std::string>(&R::RoleId, "roleId"), Field<R, std::string>(&R::RoleName, "roleName"), \
+      Field<R, std::string>(&R::ServerId, "serverId"), Field<R, std::string>(&R::ShowId, "showId"), \
+      Field<R, std::string>(&R::Title, "title"), Field<R, std::string>(&R::Uid, "uid"),             \
+      Field<R, std::string>(&R::Vip, "vip")
+SHELL_RECORD(StaffInfo, SHELL_STAFF_FIELDS);
+SHELL_RECORD(FAQInfo, SHELL_STAFF_FIELDS, Field(&R::StaffFlag, "staffFlag"));
 #undef SHELL_STAFF_FIELDS
-SHELL_RECORD(GatewayRequestInfo, Field(&S::GatewayRequestInfo::Body, "body"),
-             Field(&S::GatewayRequestInfo::Header, "header"),
-             Field(&S::GatewayRequestInfo::HttpPath, "httpPath"),
-             Field(&S::GatewayRequestInfo::IgnoreGwToken, "ignoreGwToken"),
-             Field(&S::GatewayRequestInfo::IsSign, "isSign"),
-             Field(&S::GatewayRequestInfo::OneWay, "isOneWay"),
-             Field(&S::GatewayRequestInfo::ServicePath, "servicePath"));
-SHELL_RECORD(GatewayRespondInfo, Field(&S::GatewayRespondInfo::Body, "body"),
-             Field(&S::GatewayRespondInfo::Header, "header"));
-SHELL_RECORD(HttpReturnInfo, Field(&S::HttpReturnInfo::Body, "body"),
-             Field(&S::HttpReturnInfo::Header, "header"));
-SHELL_RECORD(RegionInfo, Field(&S::RegionInfo::RegionId, "regionId"),
-             Field(&S::RegionInfo::RegionName, "regionName"));
-SHELL_RECORD(LocalNotification, Field(&S::LocalNotification::Content, "content"),
-             Field(&S::LocalNotification::Extra, "extra"), Field(&S::LocalNotification::Id, "identifier"),
-             Field(&S::LocalNotification::ShowTime, "showTime"),
-             Field(&S::LocalNotification::Title, "title"));
-SHELL_RECORD(UserInfo, Field(&S::UserInfo::IsTourist, "isTourist"),
-             Field(&S::UserInfo::ServiceProvider, "serviceProvider"), Field(&S::UserInfo::Token, "token"),
-             Field(&S::UserInfo::UID, "uid"));
-SHELL_RECORD(AccessToken, Field(&S::AccessToken::Attach, "attach"),
-             Field(&S::AccessToken::IsTourist, "isTourist"), Field(&S::AccessToken::LoginType, "loginType"),
-             Field(&S::AccessToken::ServiceProvider, "serviceProvider"),
-             Field(&S::AccessToken::Token, "token"), Field(&S::AccessToken::Uid, "uid"));
-SHELL_RECORD(HttpRequestInfo, Field(&S::HttpRequestInfo::Body, "body"),
-             Field(&S::HttpRequestInfo::Header, "header"), Field(&S::HttpRequestInfo::Method, "method"),
-             Field(&S::HttpRequestInfo::Url, "url"));
-SHELL_RECORD(DownloadInfo, Field(&S::DownloadInfo::FileName, "fileName"),
-             Field(&S::DownloadInfo::FilePath, "filePath"), Field(&S::DownloadInfo::Url, "url"));
-SHELL_RECORD(DownloadError, Field(&S::DownloadError::info, "info"),
-             Field(&S::DownloadError::reason, "reason"));
-SHELL_RECORD(DownloadProgress, Field(&S::DownloadProgress::current, "current"),
-             Field(&S::DownloadProgress::total, "total"));
-SHELL_RECORD(ClientProduct, Field(&S::ClientProduct::ProductId, "productId"),
-             Field(&S::ClientProduct::ProductName, "productName"));
-SHELL_RECORD(Role, Field(&S::Role::RoleId, "roleId"), Field(&S::Role::RoleName, "roleName"),
-             Field(&S::Role::ServerId, "serverId"), Field(&S::Role::ServerName, "serverName"));
-SHELL_RECORD(ProductLocalizePrice, Field(&S::ProductLocalizePrice::Amount, "amount"),
-             Field(&S::ProductLocalizePrice::Currency, "currency"),
-             Field(&S::ProductLocalizePrice::Price, "price"),
-             Field(&S::ProductLocalizePrice::ProductId, "productId"));
-SHELL_RECORD(ShareInfo, Field(&S::ShareInfo::ShareData, "shareData"),
-             Field(&S::ShareInfo::ShareType, "shareType"));
+SHELL_RECORD(GatewayRequestInfo, Field(&R::Body, "body"), Field(&R::Header, "header"),
+             Field(&R::HttpPath, "httpPath"), Field(&R::IgnoreGwToken, "ignoreGwToken"),
+             Field(&R::IsSign, "isSign"), Field(&R::OneWay, "isOneWay"),
+             Field(&R::ServicePath, "servicePath"));
+SHELL_RECORD(GatewayRespondInfo, Field(&R::Body, "body"), Field(&R::Header, "header"));
+SHELL_RECORD(HttpReturnInfo, Field(&R::Body, "body"), Field(&R::Header, "header"));
+SHELL_RECORD(RegionInfo, Field(&R::RegionId, "regionId"), Field(&R::RegionName, "regionName"));
+SHELL_RECORD(LocalNotification, Field(&R::Content, "content"), Field(&R::Extra, "extra"),
+             Field(&R::Id, "identifier"), Field(&R::ShowTime, "showTime"), Field(&R::Title, "title"));
+SHELL_RECORD(UserInfo, Field(&R::IsTourist, "isTourist"), Field(&R::ServiceProvider, "serviceProvider"),
+             Field(&R::Token, "token"), Field(&R::UID, "uid"));
+SHELL_RECORD(AccessToken, Field(&R::Attach, "attach"), Field(&R::IsTourist, "isTourist"),
+             Field(&R::LoginType, "loginType"), Field(&R::ServiceProvider, "serviceProvider"),
+             Field(&R::Token, "token"), Field(&R::Uid, "uid"));
+SHELL_RECORD(HttpRequestInfo, Field(&R::Body, "body"), Field(&R::Header, "header"),
+             Field(&R::Method, "method"), Field(&R::Url, "url"));
+SHELL_RECORD(DownloadInfo, Field(&R::FileName, "fileName"), Field(&R::FilePath, "filePath"),
+             Field(&R::Url, "url"));
+SHELL_RECORD(DownloadError, Field(&R::info, "info"), Field(&R::reason, "reason"));
+SHELL_RECORD(DownloadProgress, Field(&R::current, "current"), Field(&R::total, "total"));
+SHELL_RECORD(ClientProduct, Field(&R::ProductId, "productId"), Field(&R::ProductName, "productName"));
+SHELL_RECORD(Role, Field(&R::RoleId, "roleId"), Field(&R::RoleName, "roleName"),
+             Field(&R::ServerId, "serverId"), Field(&R::ServerName, "serverName"));
+SHELL_RECORD(ProductLocalizePrice, Field(&R::Amount, "amount"), Field(&R::Currency, "currency"),
+             Field(&R::Price, "price"), Field(&R::ProductId, "productId"));
+SHELL_RECORD(ShareInfo, Field(&R::ShareData, "shareData"), Field(&R::ShareType, "shareType"));
 #undef SHELL_RECORD
-}  // namespace services::detail
+}  // namespace Trelvo::Cross
 
 namespace DiRaradidozo::OrlixSDK::Services {
 // nlohmann's hooks, found by argument-dependent lookup, for every record above.
-template <class Json, class T, std::enable_if_t<services::detail::IS_RECORD<T>, int> = 0>
+template <class Json, class T, std::enable_if_t<Trelvo::Cross::IS_RECORD<T>, int> = 0>
 void to_json(Json& j, const T& record) {
-  services::detail::WriteRecord(j, record);
+  Trelvo::Cross::WriteRecord(j, record);
 }
-template <class Json, class T, std::enable_if_t<services::detail::IS_RECORD<T>, int> = 0>
+template <class Json, class T, std::enable_if_t<Trelvo::Cross::IS_RECORD<T>, int> = 0>
 void from_json(const Json& j, T& record) {
-  services::detail::ReadRecord(j, record);
+  Trelvo::Cross::ReadRecord(j, record);
 }
 }  // namespace DiRaradidozo::OrlixSDK::Services

@@ -20,18 +20,7 @@ class MethodList;
 
 namespace detail {
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
-struct IsStringMap : std::false_type {};
-template <class T>
-struct IsStringMap<std::map<std::string, T>> : std::true_type {};
+// IsOptional, IsVector and IsStringMap come with the record mapping (bridge/RecordJson.h).
 template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>
@@ -63,14 +52,14 @@ template <class T>
 Json RecordToJson(const Value& v) {
   if (!v.has_value()) return nullptr;
   Json j;
-  services::detail::WriteValue(j, std::any_cast<const T&>(v));
+  WriteJson(j, std::any_cast<const T&>(v));
   return j;
 }
 template <class T>
 Value RecordFromJson(const Json& j) {
   if (j.is_null() && !std::is_arithmetic_v<T> && !std::is_enum_v<T>) return Value();
   T v{};
-  services::detail::ReadValue(j, v);
+  ReadJson(j, v);
   return Value(std::move(v));
 }
 template <class T>
@@ -157,7 +146,7 @@ const std::vector<FieldDesc>* RecordFieldsOf() {
               }(),
               ...);
         },
-        services::detail::RecordFields<T>::fields);
+        RecordFields<T>::fields);
     return out;
   }();
   return &fields;
@@ -298,7 +287,7 @@ TypeDesc Describe() {
     d = Describer<T>::Make();
   } else if constexpr (IsInterfacePtr<T>::value) {
     d = Describer<T>::Make();
-  } else if constexpr (services::detail::IS_RECORD<T>) {
+  } else if constexpr (IS_RECORD<T>) {
     DescribeDefault<T>(d, DisplayName(typeid(T)), TypeKind::Record, false);
     d.fields = &RecordFieldsOf<T>;
   } else {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/CommandLine.h"
+#include "app/JniTransport.h"
 #include "assets/update/Updater.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         }
         std::raise(SIGKILL);
       });
+  gameshell::UseJniTransport();
   // The point is ours; everything after it is the shell's.
   argv[1] = argv[0];
   return gameshell::RunCommandLine(argc - 1, argv + 1);

@@ -1,7 +1,7 @@
 #include "BindingFixture.h"
 
+using engine::InvalidOperationException;
 using Morvel::Context;
-using Morvel::InvalidOperationError;
 
 namespace {
 // A binding module that records every call the host makes into the Lua global `journal`.
@@ -44,7 +44,7 @@ TEST_F(ContextTest, ContextByNameAttachesEachViewOnceAndDetachesIt) {
   try {
     context->Attach(view, true);
     FAIL() << "attaching twice with throwIfFound was accepted";
-  } catch (const InvalidOperationError& e) {
+  } catch (const InvalidOperationException& e) {
     EXPECT_NE(std::string(e.what()).find("already attached"), std::string::npos) << e.what();
   }
 
@@ -55,7 +55,7 @@ TEST_F(ContextTest, ContextByNameAttachesEachViewOnceAndDetachesIt) {
   try {
     context->Detach(view, true);
     FAIL() << "detaching an unattached view with throwIfNotFound was accepted";
-  } catch (const InvalidOperationError& e) {
+  } catch (const InvalidOperationException& e) {
     EXPECT_STREQ(e.what(), "not attached yet!");
   }
 }
@@ -85,7 +85,7 @@ TEST_F(ContextTest, OptionsComeFromAnEmptyTableOrACompiledChunk) {
   EXPECT_EQ(plain.options.Type(), LUA_TTABLE);
   EXPECT_FALSE(plain.attach) << "only a context made by name asks for an attach function";
   EXPECT_EQ(Journal(), "") << "the creator is prepared but not called";
-  EXPECT_THROW(plain.Attach(engine::GameObject::Create("v")), InvalidOperationError);
+  EXPECT_THROW(plain.Attach(engine::GameObject::Create("v")), InvalidOperationException);
 
   lua::Value compiled = plain.Compile("return { theme = 'dark' }");
   Context withOptions(compiled, vm);

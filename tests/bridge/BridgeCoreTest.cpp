@@ -274,13 +274,13 @@ struct Sample {
 
 }  // namespace
 
-namespace services::detail {
+namespace Trelvo::Cross {
 template <>
 struct RecordFields<Sample> {
   static constexpr auto fields =
       std::make_tuple(Field(&Sample::name, "name"), Field(&Sample::level, "level"));
 };
-}  // namespace services::detail
+}  // namespace Trelvo::Cross
 
 namespace {
 

@@ -131,6 +131,8 @@ class TestSide {
 };
 
 TestSide& LoopbackSide();
+// The side in a real JVM, and either side by its name ("loopback", "jvm"): in bridge_jvm_test_support,
+// so that suites over the loop-back side alone link no JVM.
 TestSide& JvmSide();
 TestSide& SideNamed(const std::string& name);
 

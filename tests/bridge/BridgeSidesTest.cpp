@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "bridge/AndroidRemotePlatform.h"
+#include "bridge/Boxed.h"
 #include "bridge/BridgeFixtures.h"
 #include "bridge/Errors.h"
 #include "bridge/RunOnMainThread.h"
-#include "services/AsyncBoxed.h"
 #include "services/AsyncErrors.h"
 
 using namespace bridge_test;
@@ -33,12 +33,12 @@ enum class Color : int32_t { Red = 0, Blue = 4 };
 
 }  // namespace
 
-namespace services::detail {
+namespace Trelvo::Cross {
 template <>
 struct RecordFields<Point> {
   static constexpr auto fields = std::make_tuple(Field(&Point::x, "x"), Field(&Point::label, "label"));
 };
-}  // namespace services::detail
+}  // namespace Trelvo::Cross
 
 namespace {
 

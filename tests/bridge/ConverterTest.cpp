@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "bridge/Boxed.h"
 #include "bridge/BridgeFixtures.h"
 #include "bridge/DefaultConverter.h"
 #include "bridge/Errors.h"
 #include "engine/core/MainThread.h"
 #include "platform/loopback/LoopbackPlatform.h"
-#include "services/AsyncBoxed.h"
 
 using namespace bridge_test;
 using namespace Trelvo::Cross;
@@ -33,13 +33,13 @@ struct Item {
 
 }  // namespace
 
-namespace services::detail {
+namespace Trelvo::Cross {
 template <>
 struct RecordFields<Item> {
   static constexpr auto fields = std::make_tuple(Field(&Item::Name, "name"), Field(&Item::Note, "note"),
                                                  Field(&Item::Count, "count"), Field(&Item::kind, "kind"));
 };
-}  // namespace services::detail
+}  // namespace Trelvo::Cross
 
 namespace {
 
@@ -246,6 +246,28 @@ TEST_F(ConverterTest, ReadsAProxyBoundToTheContextAndTheRootProxy) {
   auto root = facade->GetRemotePresetObject<ITestService>();
   EXPECT_EQ(dynamic_cast<TestServiceProxy*>(root.get())->_ref, -1);
   EXPECT_THROW(facade->GetRemotePresetObject<IListener>(), InvalidOperationException);
+}
+
+// The bridge knows no error record of its own: an error text it reads by declared type goes to the
+// installed reader, and without one it stays whole in a PlatformException.
+TEST_F(ConverterTest, ErrorTextsBecomeErrorsThroughTheInstalledReader) {
+  const std::string text = R"({"code":3,"msg":"bad"})";
+  auto described = [&] {
+    try {
+      std::rethrow_exception(conv().StringToValueOf<std::exception_ptr>(text));
+    } catch (const PlatformException& e) {
+      return "platform: " + std::string(e.what());
+    } catch (const std::exception& e) {
+      return "other: " + std::string(e.what());
+    }
+  };
+  PlatformErrorReader installed = SetPlatformErrorReader(nullptr);
+  EXPECT_EQ(described(), "platform: " + text);
+  SetPlatformErrorReader(
+      [](const std::string& t) { return std::make_exception_ptr(std::runtime_error("read " + t)); });
+  EXPECT_EQ(described(), "other: read " + text);
+  EXPECT_EQ(conv().StringToValueOf<std::exception_ptr>(std::string("null")), nullptr);
+  SetPlatformErrorReader(installed);
 }
 
 TEST_F(ConverterTest, SetTypeConvertFailsOnTheFirstRepeatedType) {

@@ -1,7 +1,9 @@
-// Start-up as the game does it: Init builds its own bridge over the Android transport. Alone in its
-// process, since every bridge over one platform side drains the same message queue.
+// Start-up as the game does it: with the application's choice of the JNI transport, Init builds its
+// own bridge over it. Alone in its process, since every bridge over one platform side drains the same
+// message queue.
 #include <gtest/gtest.h>
 
+#include "app/JniTransport.h"
 #include "sdk/SDK.h"
 #include "sdk/SDKManager.h"
 #include "services/ServicesJvmFixture.h"
@@ -11,6 +13,7 @@ using namespace services_test;
 
 TEST(SdkManagerStartUp, InitObtainsTheServiceManagerOverTheAndroidTransportAndInitialisesOnce) {
   ConfigureDesktop({{"desktop.initFailures", "2"}});
+  gameshell::UseJniTransport();
   int continued = 0;
   SDKManager::Init([&] { ++continued; });
   ASSERT_TRUE(PumpUntil([&] { return continued > 0; }));

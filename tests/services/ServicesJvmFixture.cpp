@@ -13,7 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
-#include "services/DesktopPlatformSettings.h"
+#include "platform/desktop/DesktopPlatformSettings.h"
 #include "services/OrlixSdk.h"
 
 // The JVM handles SIGSEGV itself; the address sanitizer must leave that signal to it.
@@ -123,7 +123,7 @@ void ConfigureDesktop(const std::map<std::string, std::string>& settings) {
     engine::Settings::Set(k, v);
   for (const auto& [k, v] : settings)
     engine::Settings::Set(k, v);
-  services::ConfigureDesktopPlatform();
+  Trelvo::Platform::Desktop::Configure();
 }
 
 void Frame() {

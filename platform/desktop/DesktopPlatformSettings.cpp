@@ -1,5 +1,5 @@
 // Settings hand-over to the desktop platform side, through one static Java call.
-#include "services/DesktopPlatformSettings.h"
+#include "platform/desktop/DesktopPlatformSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,13 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
-namespace services {
+namespace Trelvo::Platform::Desktop {
 namespace {
 constexpr const char* DESKTOP_PLATFORM_CLASS = "com/kv/orlix/desktop/DesktopPlatform";
 constexpr const char* PREFIX = "desktop.";
 }  // namespace
 
-std::string DesktopPlatformSettingsJson() {
+std::string SettingsJson() {
   nlohmann::ordered_json settings = nlohmann::ordered_json::object();
   for (const auto& [key, value] : engine::Settings::All()) {
     if (key.rfind(PREFIX, 0) == 0) settings[key] = value;
@@ -25,8 +25,8 @@ std::string DesktopPlatformSettingsJson() {
   return settings.dump();
 }
 
-bool ConfigureDesktopPlatform() {
-  JNIEnv* env = Trelvo::Platform::Jni::JavaVm::Env();
+bool Configure() {
+  JNIEnv* env = Jni::JavaVm::Env();
   jclass cls = env->FindClass(DESKTOP_PLATFORM_CLASS);
   if (!cls) {
     env->ExceptionClear();
@@ -42,12 +42,12 @@ bool ConfigureDesktopPlatform() {
         "platform services: the desktop stand-in lacks configure(String); rebuild the platform jar");
     return false;
   }
-  jstring json = Trelvo::Platform::Jni::NewJavaString(env, DesktopPlatformSettingsJson());
+  jstring json = Jni::NewJavaString(env, SettingsJson());
   env->CallStaticVoidMethod(cls, configure, json);
   env->DeleteLocalRef(json);
   env->DeleteLocalRef(cls);
-  Trelvo::Platform::Jni::ThrowIfPending(env);
+  Jni::ThrowIfPending(env);
   return true;
 }
 
-}  // namespace services
+}  // namespace Trelvo::Platform::Desktop

@@ -1,7 +1,9 @@
-// JSON mapping of the service records: each record declares its fields once (member, JSON key, in
-// declaration order); writing uses those keys in that order, reading takes the exact key first and
-// otherwise the first key equal ignoring case, ignores keys the record lacks and leaves missing fields
-// at their defaults. Absent optionals are written as null; enumerations travel as their integers.
+// The JSON mapping of records, the bridge's value layer: each record declares its fields once (member,
+// JSON key, in declaration order) by specialising RecordFields; writing uses those keys in that order,
+// reading takes the exact key first and otherwise the first key equal ignoring case, ignores keys the
+// record lacks and leaves missing fields at their defaults. Absent optionals are written as null;
+// enumerations travel as their integers. Header-only, on nlohmann-json alone, so that plain record
+// libraries can use it without the rest of the bridge.
 #pragma once
 
 #include <cctype>
@@ -16,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace services::detail {
+namespace Trelvo::Cross {
 
 template <class Record, class Member>
 struct RecordField {
@@ -33,12 +35,31 @@ constexpr RecordField<Record, Member> Field(Member Record::*member, const char* 
 template <class T>
 struct RecordFields;
 
+namespace detail {
+
+// The shapes of C++ types that both the record mapping and the type descriptors tell apart.
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class T>
+struct IsStringMap<std::map<std::string, T>> : std::true_type {};
+
 template <class T, class = void>
 struct IsRecord : std::false_type {};
 template <class T>
 struct IsRecord<T, std::void_t<decltype(RecordFields<T>::fields)>> : std::true_type {};
+
+}  // namespace detail
+
 template <class T>
-inline constexpr bool IS_RECORD = IsRecord<T>::value;
+inline constexpr bool IS_RECORD = detail::IsRecord<T>::value;
 
 inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -60,15 +81,17 @@ const Json* FindKey(const Json& object, std::string_view key) {
   return nullptr;
 }
 
+// Any value a record field may hold: records, optionals, lists, string-keyed maps, enumerations,
+// parsed JSON and whatever the JSON library writes and reads itself.
 template <class Json, class V>
-void WriteValue(Json& out, const V& value);
+void WriteJson(Json& out, const V& value);
 template <class Json, class V>
-void ReadValue(const Json& in, V& value);
+void ReadJson(const Json& in, V& value);
 
 template <class Json, class T>
 void WriteRecord(Json& out, const T& record) {
   out = Json::object();
-  std::apply([&](const auto&... f) { (WriteValue(out[f.key], record.*(f.member)), ...); },
+  std::apply([&](const auto&... f) { (WriteJson(out[f.key], record.*(f.member)), ...); },
              RecordFields<T>::fields);
 }
 
@@ -80,44 +103,31 @@ void ReadRecord(const Json& in, T& record) {
       [&](const auto&... f) {
         (
             [&] {
-              if (const Json* v = FindKey(in, f.key)) ReadValue(*v, record.*(f.member));
+              if (const Json* v = FindKey(in, f.key)) ReadJson(*v, record.*(f.member));
             }(),
             ...);
       },
       RecordFields<T>::fields);
 }
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
-template <class T>
-struct IsStringMap : std::false_type {};
-template <class T>
-struct IsStringMap<std::map<std::string, T>> : std::true_type {};
-
 template <class Json, class V>
-void WriteValue(Json& out, const V& value) {
+void WriteJson(Json& out, const V& value) {
   if constexpr (IS_RECORD<V>) {
     WriteRecord(out, value);
-  } else if constexpr (IsOptional<V>::value) {
+  } else if constexpr (detail::IsOptional<V>::value) {
     if (value) {
-      WriteValue(out, *value);
+      WriteJson(out, *value);
     } else {
       out = nullptr;
     }
-  } else if constexpr (IsVector<V>::value) {
+  } else if constexpr (detail::IsVector<V>::value) {
     out = Json::array();
     for (const auto& e : value)
-      WriteValue(out.emplace_back(), e);
-  } else if constexpr (IsStringMap<V>::value) {
+      WriteJson(out.emplace_back(), e);
+  } else if constexpr (detail::IsStringMap<V>::value) {
     out = Json::object();
     for (const auto& [k, e] : value)
-      WriteValue(out[k], e);
+      WriteJson(out[k], e);
   } else if constexpr (std::is_enum_v<V>) {
     out = static_cast<std::underlying_type_t<V>>(value);
   } else if constexpr (std::is_same_v<V, nlohmann::json> || std::is_same_v<V, nlohmann::ordered_json>) {
@@ -128,28 +138,28 @@ void WriteValue(Json& out, const V& value) {
 }
 
 template <class Json, class V>
-void ReadValue(const Json& in, V& value) {
+void ReadJson(const Json& in, V& value) {
   if constexpr (IS_RECORD<V>) {
     if (in.is_null()) return;
     ReadRecord(in, value);
-  } else if constexpr (IsOptional<V>::value) {
+  } else if constexpr (detail::IsOptional<V>::value) {
     if (in.is_null()) {
       value.reset();
     } else {
       typename V::value_type inner{};
-      ReadValue(in, inner);
+      ReadJson(in, inner);
       value = std::move(inner);
     }
-  } else if constexpr (IsVector<V>::value) {
+  } else if constexpr (detail::IsVector<V>::value) {
     value.clear();
     if (in.is_null()) return;
     for (const auto& e : in)
-      ReadValue(e, value.emplace_back());
-  } else if constexpr (IsStringMap<V>::value) {
+      ReadJson(e, value.emplace_back());
+  } else if constexpr (detail::IsStringMap<V>::value) {
     value.clear();
     if (in.is_null()) return;
     for (auto it = in.begin(); it != in.end(); ++it)
-      ReadValue(it.value(), value[it.key()]);
+      ReadJson(it.value(), value[it.key()]);
   } else if constexpr (std::is_enum_v<V>) {
     value = static_cast<V>(in.template get<std::underlying_type_t<V>>());
   } else if constexpr (std::is_same_v<V, nlohmann::json> || std::is_same_v<V, nlohmann::ordered_json>) {
@@ -163,4 +173,4 @@ void ReadValue(const Json& in, V& value) {
   }
 }
 
-}  // namespace services::detail
+}  // namespace Trelvo::Cross

@@ -313,7 +313,11 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
     std::shared_ptr<engine::WebRequest> request;
     engine::Debug::Logf("Updater: downloading {}", name);
     for (;;) {
-      wwwAsset = engine::WebRequest::Get(address)->SendWebRequest();
+      auto fetch = engine::WebRequest::Get(address);
+      // A large bundle on a slow link may take longer than any whole-request limit; only a
+      // transfer that stops moving (the stall limit) or never connects is given up and retried.
+      fetch->SetTimeout(0);
+      wwwAsset = fetch->SendWebRequest();
       request = wwwAsset;
       int reported = 0;
       while (!request->isDone()) {

@@ -54,6 +54,7 @@ constexpr KnownSetting KNOWN[] = {
     {"web.maxHostConnections", Integer},
     {"web.maxMessageBytes", Integer},
     {"web.maxRedirects", Integer},
+    {"web.stallTimeoutSeconds", Integer},
     {"web.timeoutSeconds", Number},
 };
 

@@ -170,6 +170,10 @@ void WebRequest::SetTimeout(int seconds) {
   timeoutSeconds_ = std::max(0, seconds);
 }
 
+void WebRequest::SetStallTimeout(int seconds) {
+  stallSeconds_ = std::max(0, seconds);
+}
+
 namespace {
 
 long Milliseconds(double seconds) {
@@ -204,6 +208,11 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   timeoutInForce_ = timeoutSeconds_ ? *timeoutSeconds_ : WebSettings::TimeoutSeconds();
   if (timeoutInForce_ > 0)
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, Milliseconds(timeoutInForce_)));
+  stallInForce_ = stallSeconds_ ? *stallSeconds_ : WebSettings::StallTimeoutSeconds();
+  if (stallInForce_ > 0) {
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallInForce_));
+  }
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -285,12 +294,22 @@ void WebRequest::Finish(int code) {
     long requestBytes = 0;
     curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &requestBytes);
     bool connecting = requestBytes == 0;
+    double elapsed = 0;
+    curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME, &elapsed);
+    // The byte-rate limit ends a transfer with the same code; it is the one that struck when the
+    // connection was made and the whole-request limit, if any, was still ahead.
+    bool stalled =
+        !connecting && stallInForce_ > 0 && (timeoutInForce_ <= 0 || elapsed + 0.05 < timeoutInForce_);
     bool whole = timeoutInForce_ > 0 && (!connecting || timeoutInForce_ <= connectTimeoutInForce_);
     std::string setting = !whole            ? " (setting \"web.connectTimeoutSeconds\")"
                           : timeoutSeconds_ ? ""
                                             : " (setting \"web.timeoutSeconds\")";
-    error_ = fmt::format("{}: timed out {}after {} s{}", DisplayUrl(url_), connecting ? "connecting " : "",
-                         whole ? timeoutInForce_ : connectTimeoutInForce_, setting);
+    if (stalled)
+      error_ = fmt::format("{}: stalled, no data for {} s{}", DisplayUrl(url_), stallInForce_,
+                           stallSeconds_ ? "" : " (setting \"web.stallTimeoutSeconds\")");
+    else
+      error_ = fmt::format("{}: timed out {}after {} s{}", DisplayUrl(url_), connecting ? "connecting " : "",
+                           whole ? timeoutInForce_ : connectTimeoutInForce_, setting);
   } else if (code != CURLE_OK) {
     result_ = Result::ConnectionError;
     error_ =

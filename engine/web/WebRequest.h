@@ -36,6 +36,9 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // Seconds the whole request may take before it fails as timed out; 0 waits for ever. Without a
   // call the setting "web.timeoutSeconds" decides (see WebSettings.h: a minute when it is not set).
   void SetTimeout(int seconds);
+  // Whole seconds the request may go without a byte moving before it fails as stalled; 0 never.
+  // Without a call the setting "web.stallTimeoutSeconds" decides (half a minute when it is not set).
+  void SetStallTimeout(int seconds);
 
   // Starts the transfer and returns this request (to wait for). A request is sent at most once;
   // a second call returns it unchanged. Main thread only.
@@ -76,7 +79,9 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::string requestBody_;
   std::map<std::string, std::string> requestHeaders_;
   std::optional<int> timeoutSeconds_;  // from SetTimeout; otherwise the setting
+  std::optional<int> stallSeconds_;    // from SetStallTimeout; otherwise the setting
   double timeoutInForce_ = 0;          // seconds, 0 for none: for the time-out's message
+  int stallInForce_ = 0;
   double connectTimeoutInForce_ = 0;
   bool sent_ = false;
 

@@ -25,4 +25,9 @@ double WebSettings::TimeoutSeconds() {
   return Seconds("web.timeoutSeconds", DEFAULT_TIMEOUT_SECONDS);
 }
 
+int WebSettings::StallTimeoutSeconds() {
+  int seconds = Settings::GetInt("web.stallTimeoutSeconds", DEFAULT_STALL_TIMEOUT_SECONDS);
+  return seconds >= 0 ? seconds : DEFAULT_STALL_TIMEOUT_SECONDS;
+}
+
 }  // namespace engine

@@ -7,7 +7,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "tests/support/BodyCipher.h"
 #include "tests/support/TlsIdentity.h"
@@ -75,6 +78,21 @@ void ServeRequests(Stream& stream, tcp::socket& socket, HttpTestServer::Handler&
         asio::write(stream, asio::buffer(head), ec);
         detail::LoopbackAcceptor::Drop(socket);
         return;
+      }
+      case HttpReply::Mode::Trickle: {
+        std::string head = "HTTP/1.1 " + std::to_string(reply.status) +
+                           " OK\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n";
+        asio::write(stream, asio::buffer(head), ec);
+        const size_t chunks = static_cast<size_t>(std::max(1, reply.trickleChunks));
+        const size_t piece = (reply.body.size() + chunks - 1) / chunks;
+        for (size_t at = 0; at < reply.body.size() && !ec && !acceptor.stopping(); at += piece) {
+          // The peer's pace, not the test's: the client under test must wait for it.
+          std::this_thread::sleep_for(std::chrono::milliseconds(reply.trickleGapMs));
+          asio::write(stream, asio::buffer(reply.body.data() + at, std::min(piece, reply.body.size() - at)),
+                      ec);
+        }
+        if (ec) return;
+        continue;
       }
       case HttpReply::Mode::Normal:
         break;
@@ -179,6 +197,11 @@ HttpTestServer::Handler HttpTestServer::StandardRoutes(std::string key) {
       reply.mode = HttpReply::Mode::DropMidBody;
       reply.body = std::string(1000, 'x');
       reply.bytesBeforeDrop = 100;
+    } else if (t == "/trickle") {
+      reply.mode = HttpReply::Mode::Trickle;
+      reply.body = std::string(600, 'x');
+      reply.trickleChunks = 6;
+      reply.trickleGapMs = 100;
     } else if (t.rfind("/redirect/", 0) == 0) {
       int n = std::stoi(t.substr(10));
       if (n <= 0) {

@@ -35,12 +35,15 @@ struct HttpReply {
     Stall,        // never answers; the connection stays open until the server stops
     DropNow,      // closes the connection without answering
     DropMidBody,  // announces the whole body, sends `bytesBeforeDrop` of it, then closes
+    Trickle,      // a slow link: the whole body in `trickleChunks` pieces, `trickleGapMs` apart
   };
   int status = 200;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   Mode mode = Mode::Normal;
   size_t bytesBeforeDrop = 0;
+  int trickleChunks = 1;
+  int trickleGapMs = 0;
 };
 
 class HttpTestServer {
@@ -71,6 +74,7 @@ class HttpTestServer {
   //   /stall          no reply until the server stops
   //   /drop           closes before replying
   //   /dropmidbody    announces 1000 bytes, sends 100, closes
+  //   /trickle        600 bytes of 'x' in six pieces a tenth of a second apart
   //   /redirect/N     302 to /redirect/N-1; /redirect/0 answers 200 "landed"
   //   /bytes/N        200 with N bytes of 'x'
   // anything else     404

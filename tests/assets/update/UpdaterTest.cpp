@@ -39,6 +39,11 @@ class PatchSite {
     std::lock_guard lock(mutex_);
     files_[path] = {std::move(body), wrongFirst};
   }
+  // Serves path over a slow link: the body arrives in pieces for about half a second.
+  void Slow(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    files_[path].slow = true;
+  }
   int Requests(const std::string& path) const {
     std::lock_guard lock(mutex_);
     auto it = requests_.find(path);
@@ -53,13 +58,20 @@ class PatchSite {
       --it->second.wrongFirst;
       return {200, "corrupted " + it->second.body};
     }
-    return {200, it->second.body};
+    testsupport::HttpReply reply{200, it->second.body};
+    if (it->second.slow) {
+      reply.mode = testsupport::HttpReply::Mode::Trickle;
+      reply.trickleChunks = 5;
+      reply.trickleGapMs = 100;
+    }
+    return reply;
   }
 
  private:
   struct File {
     std::string body;
     int wrongFirst = 0;
+    bool slow = false;
   };
   mutable std::mutex mutex_;
   std::map<std::string, File> files_;
@@ -132,6 +144,20 @@ TEST_F(UpdaterTest, FirstStartDownloadsEveryEntryOfANewerListAndPublishesIt) {
   EXPECT_EQ(updater->text->text(), "(100%)");
   EXPECT_FLOAT_EQ(updater->sb->size(), 1);
   EXPECT_EQ(updater->Ver->text(), "ver:1.0.0 res:1.0.0");
+}
+
+TEST_F(UpdaterTest, ABundleOnASlowLinkIsNotCutByTheWholeRequestLimit) {
+  // Longer in all than the whole-request limit, but never still: the download goes through once.
+  engine::Settings::Set("web.timeoutSeconds", "0.2");
+  ABObj big = Serve("big.ab", std::string(5000, 'b'));
+  site.Slow(Base() + *big.Hash);
+  ServeList(Patch("1.0.1", std::vector<ABObj>{big}));
+
+  Start();
+  ASSERT_TRUE(RunUntilSettled());
+  EXPECT_EQ(updater->state(), State::Complete);
+  EXPECT_EQ(Read(patchDir / *big.Hash), std::string(5000, 'b'));
+  EXPECT_EQ(site.Requests(Base() + *big.Hash), 1);
 }
 
 TEST_F(UpdaterTest, AStoredListNoNewerThanThePackageIsDeletedWithItsBundles) {

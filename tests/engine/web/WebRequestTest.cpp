@@ -239,6 +239,26 @@ TEST_F(WebRequestTest, ARequestThatIsNeverAnsweredTimesOutNamingTheAddressWithou
   EXPECT_NE(fromCall->error().find("1 s"), std::string::npos) << fromCall->error();
 }
 
+TEST_F(WebRequestTest, ATransferThatStopsMovingFailsAsStalledWhileASlowOneThatMovesFinishes) {
+  // No whole-request limit: the stall limit alone decides.
+  auto stalled = WebRequest::Get(server.Url("/stall"));
+  stalled->SetTimeout(0);
+  stalled->SetStallTimeout(1);
+  Run(stalled);
+  EXPECT_EQ(stalled->result(), WebRequest::Result::ConnectionError);
+  EXPECT_NE(stalled->error().find("stalled, no data for 1 s"), std::string::npos) << stalled->error();
+  EXPECT_NE(stalled->error().find(server.Url("/stall")), std::string::npos) << stalled->error();
+
+  // A body that keeps arriving for longer than the whole-request setting is not cut when the request
+  // lifts that limit, as downloads of large bundles do.
+  engine::Settings::Set("web.timeoutSeconds", "0.2");
+  auto slow = WebRequest::Get(server.Url("/trickle"));
+  slow->SetTimeout(0);
+  Run(slow);
+  EXPECT_EQ(slow->result(), WebRequest::Result::Success) << slow->error();
+  EXPECT_EQ(slow->text(), std::string(600, 'x'));
+}
+
 TEST_F(WebRequestTest, CompletionCanStartTheNextRequest) {
   std::vector<std::string> bodies;
   std::function<void(int)> chain = [&](int i) {

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "app/Modules.h"
+#include "app/StopSignals.h"
 #include "boot/GlobalHost.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -73,23 +75,44 @@ int ScriptCommand::Run(const ScriptOptions& options) {
   auto host = main->AddComponent<GlobalHost>();
   engine::Engine::RunFrame();
 
+  // The time-out holds inside Lua too: a script busy in a loop that never returns to the host is
+  // stopped by the machine, as is one still running when a stop signal arrives.
+  std::optional<StopSignals> signals(std::in_place);
+  lua::Vm& vm = *GlobalHost::luaEnv();
+  vm.SetDeadline(options.timeout);
+  // Why the script was stopped from outside, as an exit status; 0 when it was not.
+  auto stopped = [&]() -> int {
+    if (int sig = StopSignals::Received()) {
+      std::fprintf(stderr, "gameshell script: %s stopped on signal %d\n", options.file.c_str(), sig);
+      return 128 + sig;
+    }
+    if (vm.DeadlinePassed()) {
+      std::fprintf(stderr,
+                   "gameshell script: %s still runs or waits for routines, callbacks or timers after "
+                   "%g s; quit with Host.Engine.Application.Quit(code) or raise --timeout\n",
+                   options.file.c_str(), options.timeout);
+      return EXIT_TIMEOUT;
+    }
+    return 0;
+  };
+
   int code = 0;
   try {
-    GlobalHost::luaEnv()->DoFile(options.file);
+    vm.DoFile(options.file);
   } catch (const lua::Error& e) {
     std::fprintf(stderr, "gameshell script: %s\n", e.what());
-    code = EXIT_SCRIPT_ERROR;
+    code = stopped();
+    if (code == 0) code = EXIT_SCRIPT_ERROR;
   }
 
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(options.timeout));
   auto next = Clock::now();
   while (code == 0) {
     if (auto quit = engine::Application::quitRequested()) {
       code = *quit;
       break;
     }
+    if ((code = stopped()) != 0) break;
     if (failed) {
       std::fprintf(stderr, "gameshell script: %s failed; the error is in the log above\n",
                    options.file.c_str());
@@ -97,14 +120,6 @@ int ScriptCommand::Run(const ScriptOptions& options) {
       break;
     }
     if (!ScriptPending(host)) break;
-    if (Clock::now() >= deadline) {
-      std::fprintf(stderr,
-                   "gameshell script: %s still waits for routines, callbacks or timers after %g s; "
-                   "quit with Host.Engine.Application.Quit(code) or raise --timeout\n",
-                   options.file.c_str(), options.timeout);
-      code = EXIT_TIMEOUT;
-      break;
-    }
     engine::Engine::RunFrame();
     int fps = engine::Application::targetFrameRate();
     if (fps <= 0) fps = DEFAULT_FRAME_RATE;
@@ -114,6 +129,9 @@ int ScriptCommand::Run(const ScriptOptions& options) {
   }
   if (code == 0 && failed) code = EXIT_SCRIPT_ERROR;
   engine::Debug::SetLogCallback(previous);
+  // The scripts' quit and destroy callbacks run normally while the shell shuts down.
+  vm.ClearDeadline();
+  signals.reset();
   shell.Shutdown();
   return code;
 }

@@ -3,10 +3,8 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +12,7 @@
 
 #include "app/Modules.h"
 #include "app/PackageFiles.h"
+#include "app/StopSignals.h"
 #include "assets/AssetManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -28,12 +27,6 @@ namespace gameshell {
 namespace {
 
 using engine::Debug;
-
-std::atomic<int> stopSignal{0};
-
-void OnStopSignal(int sig) {
-  stopSignal.store(sig);
-}
 
 // Frames per second of the paced loop when the game has not chosen one.
 constexpr int DEFAULT_FRAME_RATE = 60;
@@ -158,9 +151,7 @@ int Shell::Run(const ShellOptions& options) {
 }
 
 int Shell::Loop(std::optional<int64_t> frames) {
-  stopSignal.store(0);
-  auto previousInt = std::signal(SIGINT, OnStopSignal);
-  auto previousTerm = std::signal(SIGTERM, OnStopSignal);
+  StopSignals signals;
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
   int code = 0;
@@ -170,7 +161,7 @@ int Shell::Loop(std::optional<int64_t> frames) {
       code = *quit;
       break;
     }
-    if (int sig = stopSignal.load()) {
+    if (int sig = StopSignals::Received()) {
       Debug::Logf("gameshell: stopping on signal {}", sig);
       code = 128 + sig;
       break;
@@ -185,8 +176,6 @@ int Shell::Loop(std::optional<int64_t> frames) {
       std::this_thread::sleep_until(next);
     }
   }
-  std::signal(SIGINT, previousInt);
-  std::signal(SIGTERM, previousTerm);
   return code;
 }
 

@@ -33,11 +33,17 @@ std::shared_ptr<RunOnMainThread::State> RunOnMainThread::ProcessState() {
 }
 
 void RunOnMainThread::Awake() {
+  std::shared_ptr<State> own = state;
   MonoSingleton<RunOnMainThread>::Awake();
-  if (_instance.lock().get() == this) {
-    std::lock_guard guard(Lock());
-    state = ProcessState();
-  }
+  std::lock_guard guard(Lock());
+  std::shared_ptr<State> process = ProcessState();
+  if (own == process) return;
+  // Functions added to this component before it was first active were meant for the process's
+  // runner: they join its list, whether this component now becomes the runner or steps aside.
+  for (auto& f : own->_updateFuncList)
+    process->_updateFuncList.push_back(std::move(f));
+  own->_updateFuncList.clear();
+  state = process;
 }
 
 void RunOnMainThread::Add(UpdateFunc f) {
@@ -58,6 +64,9 @@ void RunOnMainThread::Update() {
   SHELL_ASSERT_MAIN_THREAD();
   std::lock_guard guard(Lock());
   State& s = *state;
+  // A runner that stepped aside (deactivated, then brought back after a replacement took over) shares
+  // the process's list: only the current runner drains it, once per frame.
+  if (state == ProcessState() && _instance.lock().get() != this) return;
   // A nested drain (from inside a registered function) would run functions twice in one frame.
   if (s._isConsuming) return;
   s._isConsuming = true;

@@ -36,6 +36,8 @@ class RunOnMainThread : public MonoSingleton<RunOnMainThread> {
   // One frame's drain. A function that throws ends the drain: the error leaves here after the lists
   // are brought up to date, and the functions not reached run in the next frame.
   void Update() override;
+  // Takes up the process's list, bringing along functions added to this component before it first
+  // activated.
   void Awake() override;
 
   // For checks: how many functions are registered (pending additions included).

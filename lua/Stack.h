@@ -22,7 +22,9 @@
 
 #include "lua/Error.h"
 #include "lua/Value.h"
+#include "lua/Vm.h"
 #include "lua/detail/Box.h"
+#include "lua/detail/Machine.h"
 
 namespace lua {
 
@@ -370,9 +372,13 @@ R CallValue(const Value& fn, A&&... args) {
     throw;
   }
   constexpr int nresults = std::is_void_v<R> ? 0 : 1;
-  if (lua_pcall(L, static_cast<int>(sizeof...(A)), nresults, base + 1) != LUA_OK) {
-    std::string message =
-        lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
+  int status;
+  {
+    MemoryLimitScope limit(L, true);
+    status = lua_pcall(L, static_cast<int>(sizeof...(A)), nresults, base + 1);
+  }
+  if (status != LUA_OK) {
+    std::string message = ErrorText(L, status);
     lua_settop(L, base);
     throw Error(message);
   }

@@ -3,9 +3,14 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Settings.h"
 #include "lua/Error.h"
 #include "lua/Stack.h"
 #include "lua/detail/Machine.h"
@@ -16,13 +21,104 @@ namespace detail {
 
 struct MachineShare : Machine, std::enable_shared_from_this<MachineShare> {
   Vm* vm = nullptr;
+  bool warningsOn = false;
+  std::string warning;  // the parts of a warning still to come
 };
 
 namespace {
+
 MachineShare* ShareOf(lua_State* L) {
   return *static_cast<MachineShare**>(lua_getextraspace(L));
 }
+
+// Set from signal handlers: lock-free, so reading and writing it there is safe.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+constexpr const char* TERMINATING = "script stopped: the process is terminating";
+constexpr const char* MEMORY_LIMIT_SETTING = "lua.memoryLimitMiB";
+constexpr int DEFAULT_MEMORY_LIMIT_MIB = 1024;
+constexpr size_t MIB = size_t{1} << 20;
+
+// Every allocation of the machine goes through here, so the machine knows what it holds and can keep
+// to its limit. Lua answers a refusal with a full collection and one more try, then "not enough memory".
+void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
+  auto* budget = static_cast<MemoryBudget*>(ud);
+  const size_t old = ptr == nullptr ? 0 : osize;  // without a block, osize tells the kind of object
+  if (nsize == 0) {
+    std::free(ptr);
+    budget->used -= old;
+    return nullptr;
+  }
+  if (budget->enforcing && budget->limit != 0 && nsize > old && budget->used - old + nsize > budget->limit) {
+    budget->refused = true;
+    return nullptr;
+  }
+  void* block = std::realloc(ptr, nsize);
+  if (block == nullptr) return nullptr;
+  budget->used = budget->used - old + nsize;
+  return block;
+}
+
+// An error outside any protected call: nothing can catch it, so say what it was before Lua aborts.
+int Panic(lua_State* L) {
+  const char* message = lua_tostring(L, -1);
+  std::fprintf(stderr, "gameshell: unprotected error in a call to the Lua machine (%s)\n",
+               message ? message : "error object is not a string");
+  return 0;
+}
+
+// Script warnings (`warn`) go to the log once a script turned them on with warn("@on").
+void Warn(void* ud, const char* message, int toBeContinued) {
+  auto* share = static_cast<MachineShare*>(ud);
+  if (share->warning.empty() && !toBeContinued && message[0] == '@') {
+    std::string_view control(message);
+    if (control == "@on") share->warningsOn = true;
+    if (control == "@off") share->warningsOn = false;
+    return;
+  }
+  share->warning += message;
+  if (toBeContinued) return;
+  std::string text = std::move(share->warning);
+  share->warning.clear();
+  if (share->warningsOn) engine::Debug::LogWarning("Lua warning: " + text);
+}
+
+Vm::Clock::time_point Now(const Watchdog& watchdog) {
+  return watchdog.now ? watchdog.now() : Vm::Clock::now();
+}
+
+// The runaway-script check (see Vm::SetDeadline). While a cause to stop holds, it runs before every
+// instruction, so the error comes back as soon as a pcall has caught it.
+void StopHook(lua_State* L, lua_Debug*) {
+  const char* reason = nullptr;
+  if (stopRequested.load(std::memory_order_relaxed)) {
+    reason = TERMINATING;
+  } else if (MachineShare* share = ShareOf(L); share != nullptr && share->watchdog.deadline &&
+                                               Now(share->watchdog) >= *share->watchdog.deadline) {
+    reason = share->watchdog.message.c_str();
+  }
+  const int interval = reason == nullptr ? Vm::STOP_CHECK_INTERVAL : 1;
+  if (lua_gethookcount(L) != interval) lua_sethook(L, &StopHook, LUA_MASKCOUNT, interval);
+  if (reason == nullptr) return;
+  luaL_where(L, 0);
+  lua_pushstring(L, reason);
+  lua_concat(L, 2);
+  lua_error(L);
+}
+
 }  // namespace
+
+std::string ErrorText(lua_State* L, int status) {
+  std::string message =
+      lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(error object is not a string)";
+  MachineShare* share = ShareOf(L);
+  if (status == LUA_ERRMEM && share != nullptr && share->budget.refused) {
+    message += ": the scripts' memory limit of " + std::to_string(share->budget.limit / MIB) +
+               " MiB is reached (setting \"" + MEMORY_LIMIT_SETTING + "\")";
+  }
+  return message;
+}
 
 std::shared_ptr<Machine> MachineOf(lua_State* L) {
   MachineShare* share = ShareOf(L);
@@ -60,13 +156,20 @@ void Vm::AddRegistration(Registration registration) {
 }
 
 Vm::Vm() {
-  L_ = luaL_newstate();
-  if (L_ == nullptr) throw std::runtime_error("cannot create the Lua machine: out of memory");
+  // The account outlives the state: closing the state frees through the allocator.
   auto share = std::make_shared<detail::MachineShare>();
+  int limitMiB = engine::Settings::GetInt(detail::MEMORY_LIMIT_SETTING, detail::DEFAULT_MEMORY_LIMIT_MIB);
+  share->budget.limit = limitMiB > 0 ? static_cast<size_t>(limitMiB) * detail::MIB : 0;
+  L_ = lua_newstate(&detail::Allocate, &share->budget);
+  if (L_ == nullptr) throw std::runtime_error("cannot create the Lua machine: out of memory");
+  lua_atpanic(L_, &detail::Panic);
+  lua_setwarnf(L_, &detail::Warn, share.get());
   share->main = L_;
   share->vm = this;
   *static_cast<detail::MachineShare**>(lua_getextraspace(L_)) = share.get();
   machine_ = share;
+  // Coroutines inherit the hook from the thread that makes them.
+  lua_sethook(L_, &detail::StopHook, LUA_MASKCOUNT, STOP_CHECK_INTERVAL);
   luaL_openlibs(L_);
   lua_newtable(L_);
   lua_setglobal(L_, "Host");
@@ -97,9 +200,13 @@ std::vector<Value> Vm::RunLoaded(int base, const Value& environment, const std::
     environment.Push(L_);
     if (!lua_setupvalue(L_, base + 2, 1)) lua_pop(L_, 1);
   }
-  if (lua_pcall(L_, 0, LUA_MULTRET, base + 1) != LUA_OK) {
-    std::string message =
-        lua_type(L_, -1) == LUA_TSTRING ? lua_tostring(L_, -1) : "(error object is not a string)";
+  int status;
+  {
+    MemoryLimitScope limit(L_, true);
+    status = lua_pcall(L_, 0, LUA_MULTRET, base + 1);
+  }
+  if (status != LUA_OK) {
+    std::string message = detail::ErrorText(L_, status);
     lua_settop(L_, base);
     throw Error(message);
   }
@@ -139,6 +246,7 @@ int Vm::Searcher(lua_State* L) {
   auto* vm = static_cast<Vm*>(lua_touserdata(L, lua_upvalueindex(1)));
   auto index = static_cast<size_t>(lua_tointeger(L, lua_upvalueindex(2)));
   {
+    MemoryLimitScope hostCode(L, false);
     std::string failure;
     try {
       std::string requested = Stack<std::string>::Get(L, 1);
@@ -196,6 +304,67 @@ Value Vm::Global(const std::string& name) const {
   Value v(L_, -1);
   lua_pop(L_, 1);
   return v;
+}
+
+void Vm::SetDeadline(double seconds) {
+  auto& watchdog = machine_->watchdog;
+  watchdog.seconds = seconds;
+  char text[96];
+  std::snprintf(text, sizeof text, "script stopped: ran past its deadline of %g s", seconds);
+  watchdog.message = text;
+  watchdog.deadline = detail::Now(watchdog) +
+                      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void Vm::ClearDeadline() {
+  machine_->watchdog.deadline.reset();
+}
+
+bool Vm::DeadlinePassed() const {
+  const auto& watchdog = machine_->watchdog;
+  return watchdog.deadline && detail::Now(watchdog) >= *watchdog.deadline;
+}
+
+void Vm::SetClock(std::function<Clock::time_point()> now) {
+  machine_->watchdog.now = std::move(now);
+}
+
+void Vm::RequestStop() noexcept {
+  detail::stopRequested.store(true, std::memory_order_relaxed);
+}
+
+void Vm::ClearStopRequest() noexcept {
+  detail::stopRequested.store(false, std::memory_order_relaxed);
+}
+
+bool Vm::StopRequested() noexcept {
+  return detail::stopRequested.load(std::memory_order_relaxed);
+}
+
+size_t Vm::memoryInUse() const {
+  return machine_->budget.used;
+}
+
+size_t Vm::memoryLimit() const {
+  return machine_->budget.limit;
+}
+
+void Vm::SetMemoryLimit(size_t bytes) {
+  machine_->budget.limit = bytes;
+}
+
+MemoryLimitScope::MemoryLimitScope(lua_State* L, bool applies) noexcept {
+  detail::MachineShare* share = detail::ShareOf(L);
+  if (share == nullptr) return;
+  budget_ = &share->budget;
+  previous_ = budget_->enforcing;
+  // A new outermost run of scripts: earlier refusals say nothing about its errors.
+  if (applies && !previous_) budget_->refused = false;
+  budget_->enforcing = applies;
+}
+
+MemoryLimitScope::~MemoryLimitScope() {
+  if (budget_ != nullptr) budget_->enforcing = previous_;
 }
 
 VmRef::VmRef(Vm& vm) : machine_(vm.machine_) {}

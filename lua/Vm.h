@@ -1,9 +1,11 @@
 // The process's Lua machine: one Lua 5.4 state with the standard libraries, the `Host` table that
 // mirrors the host's namespaces, module loaders consulted by `require`, and the periodic maintenance
-// tick; and VmRef, the reference to a machine that does not keep it alive. Host code that needs the C
-// API includes lua/Binding.h; this header keeps it out of sight.
+// tick; its guards against runaway scripts (a deadline, the process's stop request, a memory limit);
+// and VmRef, the reference to a machine that does not keep it alive. Host code that needs the C API
+// includes lua/Binding.h; this header keeps it out of sight.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -20,7 +22,8 @@ namespace lua {
 
 namespace detail {
 struct Machine;
-}
+struct MemoryBudget;
+}  // namespace detail
 
 class VmRef;
 
@@ -66,6 +69,31 @@ class Vm {
   // A global of the machine (nil gives an empty Value).
   Value Global(const std::string& name) const;
 
+  // Runaway scripts. Every STOP_CHECK_INTERVAL instructions of any of the machine's threads a hook
+  // looks at the deadline and at the process's stop request; past either, the running script fails
+  // with a Lua error ("script stopped: ...") that every further instruction raises again until the
+  // cause is cleared, so a script cannot hold it off with pcall in a loop.
+  static constexpr int STOP_CHECK_INTERVAL = 10000;
+  using Clock = std::chrono::steady_clock;
+  // Scripts fail once `seconds` have passed from now, on the machine's clock; replaces an earlier
+  // deadline.
+  void SetDeadline(double seconds);
+  void ClearDeadline();
+  bool DeadlinePassed() const;
+  // The clock the deadline is read from: the steady clock unless replaced (tests drive their own).
+  void SetClock(std::function<Clock::time_point()> now);
+  // Asks the running script of every machine to stop: the process is terminating. Safe to call from
+  // a signal handler.
+  static void RequestStop() noexcept;
+  static void ClearStopRequest() noexcept;
+  static bool StopRequested() noexcept;
+
+  // The memory the machine holds, and its limit (0: none), first taken from the setting
+  // "lua.memoryLimitMiB". A script that would pass the limit fails with Lua's "not enough memory".
+  size_t memoryInUse() const;
+  size_t memoryLimit() const;
+  void SetMemoryLimit(size_t bytes);
+
  private:
   friend class VmRef;
   static int Searcher(lua_State* L);
@@ -75,6 +103,21 @@ class Vm {
   std::shared_ptr<detail::Machine> machine_;
   std::vector<std::pair<std::string, Loader>> loaders_;
   int ticks_ = 0;
+};
+
+// While one lives, Lua code runs under a protected call the host made into it (lua_pcall,
+// lua_resume): the machine's memory limit applies. Created with `applies` false it lifts the limit
+// instead, around host code a script called: a memory error raised there would jump over C++ frames.
+class MemoryLimitScope {
+ public:
+  MemoryLimitScope(lua_State* L, bool applies) noexcept;
+  ~MemoryLimitScope();
+  MemoryLimitScope(const MemoryLimitScope&) = delete;
+  MemoryLimitScope& operator=(const MemoryLimitScope&) = delete;
+
+ private:
+  detail::MemoryBudget* budget_ = nullptr;
+  bool previous_ = false;
 };
 
 // A reference to a machine that does not keep it alive. Whatever a machine may end up holding (a

@@ -143,8 +143,9 @@ void StepRoutine(RoutineState& r) {
     std::shared_ptr<RoutineStep> running = r.stack.back();
     try {
       next = running->MoveNext();
-    } catch (const std::exception& e) {
-      Debug::LogException(fmt::format("routine: {}", DescribeException(e)));
+    } catch (...) {
+      // Whatever a step throws ends its routine only; other routines and the frame go on.
+      detail::LogCallbackException("routine", std::current_exception());
       r.Finish();
       return;
     }

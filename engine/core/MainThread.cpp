@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/detail/World.h"
+
 namespace engine {
 namespace {
 
@@ -57,8 +59,10 @@ int MainThread::Drain() {
     std::lock_guard lock(q.mutex);
     batch.swap(q.items);
   }
+  // One failing task must not cost the rest of the batch (often other subsystems' results) nor the
+  // frame: it is logged and the drain goes on.
   for (auto& work : batch)
-    work();
+    detail::Guard("main-thread task", work);
   return static_cast<int>(batch.size());
 }
 
@@ -81,7 +85,7 @@ void MainThread::PollAndDrain() {
   // A poller may remove itself or add others while it runs: iterate over a snapshot.
   auto snapshot = ThePollers().items;
   for (auto& [id, poll] : snapshot)
-    poll();
+    detail::Guard("main-thread poller", poll);
   Drain();
 }
 

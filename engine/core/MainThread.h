@@ -16,6 +16,7 @@ class MainThread {
   // Thread-safe: queues `work` to run on the main thread at the next drain, in posting order.
   static void Post(std::function<void()> work);
   // Runs everything queued so far (work posted while draining runs at the next drain). Main thread only.
+  // Work that throws is logged as an exception and the rest of the batch still runs; so do pollers.
   static int Drain();
   // Pollers run on the main thread at the drain phase of every frame, before the queue is drained
   // (the web-request multi handle, the bridge's runner, ...). Returns an id for RemovePoller.

@@ -7,6 +7,7 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "lua/Binding.h"
+#include "lua/Vm.h"
 
 namespace engine {
 
@@ -71,7 +72,11 @@ std::optional<WaitInstruction> LuaRoutine::MoveNext() {
   lua_State* co = lua_tothread(L, -1);
   lua_pop(L, 1);
   int results = 0;
-  int status = lua_resume(co, L, 0, &results);
+  int status;
+  {
+    lua::MemoryLimitScope limit(co, true);
+    status = lua_resume(co, L, 0, &results);
+  }
   if (status == LUA_OK) {
     lua_pop(co, results);
     finished_ = true;

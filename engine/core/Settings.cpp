@@ -41,6 +41,7 @@ constexpr KnownSetting KNOWN[] = {
     {"desktop.retailId", Text},
     {"deviceUniqueIdentifier", Text},
     {"fontFile", Text},
+    {"lua.memoryLimitMiB", Integer},
     {"packageVersion", Text},
     {"patchServer", Text},
     {"patchSigningPublicKey", Text},

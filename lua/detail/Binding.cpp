@@ -2,6 +2,8 @@
 // trampoline, the __index/__newindex functions and the error texts.
 #include <lua.hpp>
 
+#include <exception>
+#include <new>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -10,6 +12,7 @@
 #include "lua/Binding.h"
 #include "lua/Class.h"
 #include "lua/Function.h"
+#include "lua/Vm.h"
 #include "lua/detail/Box.h"
 
 namespace lua::detail {
@@ -61,6 +64,7 @@ int BoxToString(lua_State* L) {
   const Box* box = ToBox(L, 1);
   bool failed = false;
   {
+    lua::MemoryLimitScope hostCode(L, false);
     std::string text;
     try {
       if (box == nullptr) {
@@ -280,15 +284,44 @@ int MessageHandler(lua_State* L) {
   return 1;
 }
 
+namespace {
+
+constexpr const char* HOST_OUT_OF_MEMORY = "out of memory in host code";
+
+// The text of a host exception, for the Lua error it becomes. Never throws: running out of memory
+// (then, or while describing another error) gives a fixed text that needs no allocation.
+const char* DescribeHostError(std::exception_ptr error, std::string& text) noexcept {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return HOST_OUT_OF_MEMORY;
+  } catch (...) {
+    try {
+      text = engine::DescribeException(error);
+      return nullptr;
+    } catch (...) {
+      return HOST_OUT_OF_MEMORY;
+    }
+  }
+}
+
+}  // namespace
+
 int SafeInvokeOnSelf(lua_State* L, FunctionBase* fn, Box* self) {
   {
     std::string text;
+    const char* fixed = nullptr;
     try {
+      lua::MemoryLimitScope hostCode(L, false);
       return fn->InvokeOnSelf(L, self);
     } catch (...) {
-      text = engine::DescribeException(std::current_exception());
+      fixed = DescribeHostError(std::current_exception(), text);
     }
-    lua_pushlstring(L, text.data(), text.size());
+    if (fixed != nullptr) {
+      lua_pushstring(L, fixed);
+    } else {
+      lua_pushlstring(L, text.data(), text.size());
+    }
   }
   luaL_where(L, 1);
   lua_insert(L, -2);
@@ -299,12 +332,18 @@ int SafeInvokeOnSelf(lua_State* L, FunctionBase* fn, Box* self) {
 int SafeInvoke(lua_State* L, FunctionBase* fn) {
   {
     std::string text;
+    const char* fixed = nullptr;
     try {
+      lua::MemoryLimitScope hostCode(L, false);
       return fn->Invoke(L);
     } catch (...) {
-      text = engine::DescribeException(std::current_exception());
+      fixed = DescribeHostError(std::current_exception(), text);
     }
-    lua_pushlstring(L, text.data(), text.size());
+    if (fixed != nullptr) {
+      lua_pushstring(L, fixed);
+    } else {
+      lua_pushlstring(L, text.data(), text.size());
+    }
   }
   // Raised only here, outside the catch block, so no C++ frame is unwound by the Lua error.
   luaL_where(L, 1);

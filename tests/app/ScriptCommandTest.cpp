@@ -33,8 +33,10 @@ class ScriptCommandTest : public ::testing::Test {
   Outcome Run(const std::string& source, const std::string& extra = "") {
     const fs::path file = dir / "check.lua";
     std::ofstream(file) << source;
-    const std::string command = std::string(SHELL_BINARY_DIR) + "/app/gameshell script " + file.string() +
-                                " --data " + (dir / "data").string() + " " + extra + " 2>&1";
+    // The outer time-out only bounds a run that would never end; the checks never depend on it.
+    const std::string command = "timeout -s KILL 300 " + std::string(SHELL_BINARY_DIR) +
+                                "/app/gameshell script " + file.string() + " --data " +
+                                (dir / "data").string() + " " + extra + " 2>&1";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return outcome;
@@ -103,6 +105,38 @@ TEST_F(ScriptCommandTest, GivesUpAfterTheTimeoutWithAMessage) {
                     "--timeout 0.2");
   EXPECT_EQ(out.code, 124) << out.output;
   EXPECT_NE(out.output.find("--timeout"), std::string::npos) << out.output;
+}
+
+// Scripts that would never end by themselves: stopped from outside, with a message that says why
+// and the status of that cause, never by an abort.
+TEST_F(ScriptCommandTest, RunawayScriptsAreStoppedWithTheirCause) {
+  struct Case {
+    const char* name;
+    const char* source;
+    const char* extra;
+    int code;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a busy loop past the time-out", "while true do end", "--timeout 1", 124,
+       "script stopped: ran past its deadline of 1 s"},
+      {"a busy loop that catches every error", "while true do pcall(function() while true do end end) end",
+       "--timeout 1", 124, "script stopped: ran past its deadline of 1 s"},
+      {"a busy routine past the time-out",
+       "Host._G.Instance:StartCoroutine(function() coroutine.yield() while true do end end)", "--timeout 1",
+       124, "script stopped: ran past its deadline of 1 s"},
+      // The script signals its own process: the signal arrives while it is busy, wherever it is.
+      {"a busy loop when a stop signal arrives", "os.execute('kill -TERM $PPID')\nwhile true do end", "",
+       128 + 15, "script stopped: the process is terminating"},
+      {"a script that eats memory", "local t = {} while true do t[#t + 1] = string.rep('x', 1 << 20) end",
+       "--set lua.memoryLimitMiB=64", 1, "not enough memory: the scripts' memory limit of 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome out = Run(c.source, c.extra);
+    EXPECT_EQ(out.code, c.code) << out.output;
+    EXPECT_NE(out.output.find(c.expected), std::string::npos) << out.output;
+  }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "assets/AssetManager.h"
 #include "engine/core/Application.h"
@@ -14,10 +16,13 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "lua/Vm.h"
 #include "tools/shellpack/Content.h"
 #include "tools/shellpack/PackageWriter.h"
 
@@ -42,6 +47,17 @@ class QuitAfter : public engine::Behaviour {
       engine::PlayerPrefs::SetInt("ran", 1);
       engine::Application::Quit(code);
     }
+  }
+};
+
+// Calls `onUpdate` every frame and counts the frames.
+class EveryFrame : public engine::Behaviour {
+ public:
+  std::function<void()> onUpdate;
+  int updates = 0;
+  void Update() override {
+    ++updates;
+    if (onUpdate) onUpdate();
   }
 };
 
@@ -283,6 +299,35 @@ TEST_F(ShellRun, AReadOnlyDataFolderStopsTheRunAtStart) {
             std::string::npos)
       << output;
   fs::permissions(root / "read-only", fs::perms::owner_all);
+}
+
+// A stop signal ends the loop with the signal's status and, while the frame still runs, asks the Lua
+// machine to stop too (a script busy in that frame ends then); the request is withdrawn afterwards
+// so that the scripts' quit callbacks run.
+TEST_F(ShellRun, AStopSignalEndsTheLoopAndStopsBusyScripts) {
+  auto probe = engine::GameObject::Create("probe")->AddComponent<EveryFrame>();
+  bool stopRequestedInFrame = false;
+  probe->onUpdate = [&] {
+    if (probe->updates == 2) {
+      std::raise(SIGTERM);
+      stopRequestedInFrame = lua::Vm::StopRequested();
+    }
+  };
+  EXPECT_EQ(gameshell::Shell().Loop(100), 128 + SIGTERM);
+  EXPECT_EQ(probe->updates, 2);
+  EXPECT_TRUE(stopRequestedInFrame);
+  EXPECT_FALSE(lua::Vm::StopRequested());
+}
+
+// Work posted to the main thread that fails every frame neither stops the loop nor escapes it.
+TEST_F(ShellRun, TheLoopGoesOnWhilePostedWorkFails) {
+  auto probe = engine::GameObject::Create("probe")->AddComponent<EveryFrame>();
+  probe->onUpdate = [] { engine::MainThread::Post([] { throw std::runtime_error("retry failed"); }); };
+  int code = -1;
+  EXPECT_NO_THROW(code = gameshell::Shell().Loop(5));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(probe->updates, 5);
+  engine::MainThread::Drain();
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -213,6 +216,34 @@ TEST_F(Lifecycle, AnExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
     GameObject::Destroy(a->gameObject());
     GameObject::Destroy(b->gameObject());
   }
+}
+
+// A task posted from another subsystem that fails every frame (a retried initialisation, say) costs
+// one logged exception per frame: every frame still runs its behaviours to the end.
+TEST_F(Lifecycle, FramesGoOnWhilePostedWorkKeepsFailing) {
+  auto r = Make("r");
+  int failures = 0;
+  bool givenUp = false;
+  std::function<void()> retry = [&] {
+    if (givenUp) return;
+    engine::MainThread::Post(retry);
+    ++failures;
+    throw std::runtime_error("initialisation failed");
+  };
+  engine::MainThread::Post(retry);
+  std::vector<std::string> exceptions;
+  auto previous = engine::Debug::SetLogCallback(
+      [&](const std::string& message, const std::string&, engine::LogType type) {
+        if (type == engine::LogType::Exception) exceptions.push_back(message);
+      });
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NO_THROW(Frame());
+  engine::Debug::SetLogCallback(previous);
+  EXPECT_EQ(failures, 3);
+  EXPECT_EQ(exceptions, Journal(3, "main-thread task: initialisation failed"));
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "r.OnGUI"), 3);
+  givenUp = true;
+  engine::MainThread::Drain();  // the retry posted by the last frame
 }
 
 TEST_F(Lifecycle, HooksRunAtTheirPhasesOfTheFrame) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -31,6 +36,56 @@ TEST(MainThreadQueue, WorkPostedWhileDrainingWaitsForTheNextDrain) {
   EXPECT_EQ(engine::MainThread::Pending(), 1);
   engine::MainThread::Drain();
   EXPECT_EQ(second, 1);
+}
+
+// Collects the exceptions logged while it lives.
+struct LoggedExceptions {
+  LoggedExceptions() {
+    previous = engine::Debug::SetLogCallback(
+        [this](const std::string& message, const std::string&, engine::LogType type) {
+          if (type == engine::LogType::Exception) messages.push_back(message);
+        });
+  }
+  ~LoggedExceptions() { engine::Debug::SetLogCallback(previous); }
+  std::vector<std::string> messages;
+  engine::Debug::Callback previous;
+};
+
+TEST(MainThreadQueue, AFailingTaskOrPollerIsLoggedAndTheRestOfTheDrainRuns) {
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a standard error", [] { throw std::runtime_error("init retry failed"); },
+       "main-thread task: init retry failed"},
+      {"not a standard error", [] { throw 42; }, "main-thread task: unknown error"},
+  };
+  engine::MainThread::Adopt();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> ran;
+    LoggedExceptions log;
+    engine::MainThread::Post([&] { ran.push_back(1); });
+    engine::MainThread::Post(c.fault);
+    engine::MainThread::Post([&] { ran.push_back(3); });
+    EXPECT_EQ(engine::MainThread::Drain(), 3);
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+    EXPECT_EQ(log.messages, (std::vector<std::string>{c.logged}));
+  }
+
+  // A poller that throws does not keep the other pollers or the queue from their turn.
+  std::vector<std::string> ran;
+  LoggedExceptions log;
+  int failing = engine::MainThread::AddPoller([] { throw std::runtime_error("socket gone"); });
+  int other = engine::MainThread::AddPoller([&] { ran.push_back("poller"); });
+  engine::MainThread::Post([&] { ran.push_back("task"); });
+  engine::MainThread::PollAndDrain();
+  engine::MainThread::RemovePoller(failing);
+  engine::MainThread::RemovePoller(other);
+  EXPECT_EQ(ran, (std::vector<std::string>{"poller", "task"}));
+  EXPECT_EQ(log.messages, (std::vector<std::string>{"main-thread poller: socket gone"}));
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,45 @@ TEST_F(Routines, AnExceptionEndsOnlyThatRoutine) {
   Frame();
   EXPECT_TRUE(bad->isDone());
   EXPECT_EQ(count, 2);
+}
+
+Routine ThrowsAfterAFrame(std::function<void()> fault) {
+  co_await engine::WaitFrame{};
+  fault();
+}
+
+// Whatever a step throws, its routine ends with one exception in the log and the frame goes on: the
+// other routines and the behaviours' later callbacks still run.
+TEST_F(Routines, AFailingStepIsLoggedOnceAndTheFrameGoesOn) {
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a standard error", [] { throw std::runtime_error("broken step"); }, "routine: broken step"},
+      {"not a standard error", [] { throw 7; }, "routine: unknown error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> exceptions;
+    auto previous =
+        engine::Debug::SetLogCallback([&](const std::string& m, const std::string&, engine::LogType t) {
+          if (t == engine::LogType::Exception) exceptions.push_back(m);
+        });
+    auto bad = host->StartCoroutine(ThrowsAfterAFrame(c.fault));
+    int count = 0;
+    auto other = host->StartCoroutine(Forever(count));
+    host->log.clear();
+    Frame();
+    Frame();
+    engine::Debug::SetLogCallback(previous);
+    EXPECT_TRUE(bad->isDone());
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(exceptions, (std::vector<std::string>{c.logged}));
+    EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "LateUpdate"), 2);
+    host->StopCoroutine(other);
+  }
 }
 
 Routine DestroysItsOwnObject(std::shared_ptr<GameObject> self, int& after) {

@@ -8,7 +8,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/Scrollbar.h"
 
 namespace engine {
 namespace {
@@ -92,7 +91,6 @@ Color32 Multiply(Color32 a, Color32 b) {
 
 void RegisterTextComponents() {
   ComponentRegistry::Register<Text>("Text");
-  ComponentRegistry::Register<Scrollbar>("Scrollbar");
 }
 
 void Text::SetText(const std::string& value) {

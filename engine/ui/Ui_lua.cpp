@@ -10,7 +10,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/Scrollbar.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "lua/Binding.h"
@@ -99,10 +98,6 @@ void RegisterUiLua(lua_State* L) {
       .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
       .Property("preferredWidth", &Text::preferredWidth)
       .Property("preferredHeight", &Text::preferredHeight);
-  lua::Class<Scrollbar>(L, "Engine.UI.Scrollbar")
-      .Base<Behaviour>()
-      .Property("size", &Scrollbar::size, &Scrollbar::SetSize)
-      .Property("value", &Scrollbar::value, &Scrollbar::SetValue);
 
   lua::Class<RawImage>(L, "Engine.UI.RawImage")
       .Base<Graphic>()

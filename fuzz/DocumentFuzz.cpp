@@ -17,6 +17,7 @@
 
 #ifdef SHELL_FUZZ_ALL_COMPONENTS
 #include "engine/media/MediaComponents.h"
+#include "engine/media/RendererComponents.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "widgets/I18nText.h"
@@ -28,6 +29,7 @@ bool RegisterAllComponents() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
   engine::RegisterMediaComponents();
+  engine::RegisterRendererComponents();
   RegisterWidgetComponents();
   MyUtils::MyGradient::RegisterType();
   I18nText::RegisterType();

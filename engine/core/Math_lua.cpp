@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <optional>
-#include <tuple>
 
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -29,17 +28,20 @@ float DeltaTimeOr(std::optional<float> v) {
   return v ? *v : static_cast<float>(Time::deltaTime());
 }
 
-// The vector functions that carry a velocity from call to call: it comes back as a second result.
+// The vector functions; SmoothDamp's velocity, carried from call to call, comes back as a second
+// result.
 template <typename V>
 void Motion(lua::Class<V>& c) {
   c.Function("LerpUnclamped", &V::LerpUnclamped)
       .Function("MoveTowards", &V::MoveTowards)
-      .Function("SmoothDamp", [](V current, V target, V velocity, float smoothTime,
-                                 std::optional<float> maxSpeed, std::optional<float> deltaTime) {
-        V value = V::SmoothDamp(current, target, velocity, smoothTime, MaxSpeedOr(maxSpeed),
-                                DeltaTimeOr(deltaTime));
-        return std::make_tuple(value, velocity);
-      });
+      .Function("SmoothDamp",
+                [](V current, V target, V velocity, float smoothTime, std::optional<float> maxSpeed,
+                   std::optional<float> deltaTime, lua::Out<V> newVelocity) {
+                  V value = V::SmoothDamp(current, target, velocity, smoothTime, MaxSpeedOr(maxSpeed),
+                                          DeltaTimeOr(deltaTime));
+                  newVelocity = velocity;
+                  return value;
+                });
 }
 
 template <typename V>
@@ -269,13 +271,15 @@ void RegisterMathf(lua_State* L) {
       .Function("Max", [](float a, float b) { return std::fmax(a, b); })
       .Function("MoveTowardsAngle", &Mathf::MoveTowardsAngle)
       .Function("LerpAngle", &Mathf::LerpAngle)
-      .Function("SmoothDamp",
-                [](float current, float target, float velocity, float smoothTime,
-                   std::optional<float> maxSpeed, std::optional<float> deltaTime) {
-                  float value = Mathf::SmoothDamp(current, target, velocity, smoothTime, MaxSpeedOr(maxSpeed),
-                                                  DeltaTimeOr(deltaTime));
-                  return std::make_tuple(value, velocity);
-                })
+      .Function(
+          "SmoothDamp",
+          [](float current, float target, float velocity, float smoothTime, std::optional<float> maxSpeed,
+             std::optional<float> deltaTime, lua::Out<float> newVelocity) {
+            float value = Mathf::SmoothDamp(current, target, velocity, smoothTime, MaxSpeedOr(maxSpeed),
+                                            DeltaTimeOr(deltaTime));
+            newVelocity = velocity;
+            return value;
+          })
       .Function("Gamma", &Mathf::Gamma)
       .Function("Log", [](float v,
                           std::optional<float> base) { return base ? Mathf::Log(v, *base) : Mathf::Log(v); })

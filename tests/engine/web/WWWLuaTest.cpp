@@ -105,7 +105,8 @@ TEST_F(WWWLua, DisposeAbortsAndLaterReadsAreErrors) {
     readError = message
   )");
   EXPECT_EQ(Eval("return doneAfterDispose"), "true");
-  EXPECT_NE(Eval("return readError").find("has been disposed"), std::string::npos) << Eval("return readError");
+  EXPECT_NE(Eval("return readError").find("has been disposed"), std::string::npos)
+      << Eval("return readError");
   EXPECT_EQ(engine::WebRequest::InFlight(), 0);
 }
 

@@ -32,6 +32,7 @@
 #include "engine/ui/Ui_lua.h"
 #include "engine/web/WWW_lua.h"
 #include "engine/web/WebRequest_lua.h"
+#include "lua/Delegates_lua.h"
 #include "net/Net.h"
 #include "net/Net_lua.h"
 #include "sdk/SDKManager.h"
@@ -51,6 +52,7 @@ namespace {
 constexpr Module MODULES[] = {
   // name                        component types                      script bindings
   {"crypto",                    nullptr,                             &MyUtils::RegisterMySecurityLua},
+  {"lua delegates",              nullptr,                             &lua::RegisterDelegatesLua},
   {"engine/core maths",          nullptr,                             &engine::RegisterMathLua},
   {"engine/core routines",       nullptr,                             &engine::RegisterRoutineLua},
   {"engine/core objects",        nullptr,                             &engine::RegisterObjectsLua},

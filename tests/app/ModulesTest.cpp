@@ -63,6 +63,8 @@ const Exposed EXPOSED[] = {
     {"boot main view", "Host.MainLuaBehaviour"},
     {"boot main view", "Host.MyLuaBehaviour"},
     {"boot main view", "Host.MyInjection"},
+    {"lua delegates", "Host.Lua.ActionDouble"},
+    {"lua delegates", "Host.Lua.UiAction"},
     {"engine/core int lists", "Host.Engine.IntList"},
     {"engine/core resources", "Host.Engine.Resources.Load"},
     {"engine/web legacy fetch", "Host.Engine.WWW"},

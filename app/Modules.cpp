@@ -15,19 +15,26 @@
 #include "crypto/MySecurity_lua.h"
 #include "engine/bundle/Bundle_lua.h"
 #include "engine/core/Device_lua.h"
+#include "engine/core/IntList_lua.h"
 #include "engine/core/Math_lua.h"
 #include "engine/core/Objects_lua.h"
+#include "engine/core/Resources_lua.h"
 #include "engine/core/Routine_lua.h"
 #include "engine/core/Services_lua.h"
 #include "engine/media/MediaComponents.h"
 #include "engine/media/Media_lua.h"
+#include "engine/media/RendererComponents.h"
+#include "engine/media/Renderers_lua.h"
 #include "engine/tween/Tween_lua.h"
 #include "engine/ui/ControlComponents.h"
 #include "engine/ui/Controls_lua.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
+#include "engine/ui/UiRendering_lua.h"
 #include "engine/ui/Ui_lua.h"
+#include "engine/web/WWW_lua.h"
 #include "engine/web/WebRequest_lua.h"
+#include "lua/Delegates_lua.h"
 #include "net/Net.h"
 #include "net/Net_lua.h"
 #include "sdk/SDKManager.h"
@@ -47,18 +54,24 @@ namespace {
 constexpr Module MODULES[] = {
   // name                        component types                      script bindings
   {"crypto",                    nullptr,                             &MyUtils::RegisterMySecurityLua},
+  {"lua delegates",              nullptr,                             &lua::RegisterDelegatesLua},
   {"engine/core maths",          nullptr,                             &engine::RegisterMathLua},
   {"engine/core routines",       nullptr,                             &engine::RegisterRoutineLua},
   {"engine/core objects",        nullptr,                             &engine::RegisterObjectsLua},
   {"engine/core services",       nullptr,                             &engine::RegisterServicesLua},
   {"engine/core device",         nullptr,                             &engine::RegisterDeviceLua},
+  {"engine/core int lists",      nullptr,                             &engine::RegisterIntListLua},
   {"engine/bundle",              nullptr,                             &engine::RegisterBundleLua},
+  {"engine/core resources",      nullptr,                             &engine::RegisterResourcesLua},
   {"engine/web",                 nullptr,                             &engine::RegisterWebRequestLua},
+  {"engine/web legacy fetch",    nullptr,                             &engine::RegisterWWWLua},
   {"engine/tween",               nullptr,                             &engine::RegisterTweenLua},
   {"engine/media",               &engine::RegisterMediaComponents,    &engine::RegisterMediaLua},
+  {"engine/media renderers",     &engine::RegisterRendererComponents, &engine::RegisterRenderersLua},
   {"engine/ui",                  &engine::RegisterUiComponents,       &engine::RegisterUiLua},
   {"engine/ui text",             &engine::RegisterTextComponents,     nullptr},
   {"engine/ui controls",         &engine::RegisterControlComponents,  &engine::RegisterControlsLua},
+  {"engine/ui rendering",        nullptr,                             &engine::RegisterUiRenderingLua},
   {"sdk",                        &SDKManager::Register,               &sdk::RegisterSDKManagerLua},
   {"assets common",              nullptr,                             &MyUtils::RegisterCommonLua},
   {"assets",                     nullptr,                             &MyUtils::RegisterAssetManagerLua},

@@ -17,6 +17,7 @@
 
 #ifdef SHELL_FUZZ_ALL_COMPONENTS
 #include "engine/media/MediaComponents.h"
+#include "engine/media/RendererComponents.h"
 #include "engine/ui/ControlComponents.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
@@ -30,6 +31,7 @@ bool RegisterAllComponents() {
   engine::RegisterTextComponents();
   engine::RegisterControlComponents();
   engine::RegisterMediaComponents();
+  engine::RegisterRendererComponents();
   RegisterWidgetComponents();
   MyUtils::MyGradient::RegisterType();
   I18nText::RegisterType();

@@ -12,6 +12,19 @@ Texture2D::Texture2D(std::string name, int width, int height, std::vector<uint8_
   SetName(std::move(name));
 }
 
+Color32 Texture2D::GetPixel(int x, int y) const {
+  if (width_ <= 0 || height_ <= 0 || pixels_.size() < static_cast<size_t>(width_) * height_ * 4) return {};
+  x = Mathf::Clamp(x, 0, width_ - 1);
+  y = Mathf::Clamp(y, 0, height_ - 1);
+  // Rows are stored top to bottom.
+  const size_t at = (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4;
+  return {pixels_[at], pixels_[at + 1], pixels_[at + 2], pixels_[at + 3]};
+}
+
+Color32 Texture2D::GetPixelAt(float u, float v) const {
+  return GetPixel(Mathf::FloorToInt(u * width_), Mathf::FloorToInt(v * height_));
+}
+
 std::shared_ptr<Texture2D> Texture2D::Decode(std::string name, std::string_view encoded, std::string* error) {
   if (encoded.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
     if (error) *error = "image data larger than 2 GiB";

@@ -20,6 +20,11 @@ class Texture2D : public Object {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // The pixel at column x and row y counted from the bottom, as texture coordinates run; coordinates
+  // outside the image are clamped to its edge.
+  Color32 GetPixel(int x, int y) const;
+  // The pixel under texture coordinates (u, v) in 0..1 from the bottom-left corner (nearest pixel).
+  Color32 GetPixelAt(float u, float v) const;
 
   // Decodes PNG (or any format the image decoder knows) bytes; nullptr with `error` set on failure.
   static std::shared_ptr<Texture2D> Decode(std::string name, std::string_view encoded, std::string* error);

@@ -3,6 +3,44 @@
 
 namespace engine {
 
+namespace {
+
+// The spring of Mathf::SmoothDamp on any vector: the cap limits the length of the change, and the
+// overshoot test looks along the direction of travel.
+template <typename V>
+V SmoothDampVector(V current, V target, V& velocity, float smoothTime, float maxSpeed, float deltaTime) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const V goal = target;
+  V change = current - target;
+  const float maxChange = maxSpeed * smoothTime;
+  const float length = change.magnitude();
+  if (length > maxChange && length > 0) change = change / length * maxChange;
+  target = current - change;
+  const V temp = (velocity + change * omega) * deltaTime;
+  velocity = (velocity - temp * omega) * decay;
+  V output = target + (change + temp) * decay;
+  if (V::Dot(goal - current, output - goal) > 0) {
+    output = goal;
+    velocity = deltaTime > 0 ? (output - goal) / deltaTime : V();
+  }
+  return output;
+}
+
+}  // namespace
+
+Vector2 Vector2::SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime,
+                            float maxSpeed, float deltaTime) {
+  return SmoothDampVector(current, target, velocity, smoothTime, maxSpeed, deltaTime);
+}
+
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                            float maxSpeed, float deltaTime) {
+  return SmoothDampVector(current, target, velocity, smoothTime, maxSpeed, deltaTime);
+}
+
 Matrix4x4 Matrix4x4::inverse() const {
   const float* a = m;
   float inv[16];

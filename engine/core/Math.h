@@ -52,6 +52,66 @@ struct Mathf {
   static int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
   static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
   static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+
+  // Angles and easing that scripts animate with.
+  static float MoveTowardsAngle(float current, float target, float maxDelta) {
+    float delta = DeltaAngle(current, target);
+    if (-maxDelta < delta && delta < maxDelta) return target;
+    return MoveTowards(current, current + delta, maxDelta);
+  }
+  // Interpolates along the shorter way round the circle.
+  static float LerpAngle(float a, float b, float t) {
+    float delta = Repeat(b - a, 360.0f);
+    if (delta > 180.0f) delta -= 360.0f;
+    return a + delta * Clamp01(t);
+  }
+  // A critically damped spring towards `target`: `velocity` is carried from call to call, and the
+  // result never overshoots the target. `maxSpeed` caps the speed, `deltaTime` is the step.
+  static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                          float deltaTime) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * deltaTime;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float goal = target;
+    const float maxChange = maxSpeed * smoothTime;
+    const float change = Clamp(current - target, -maxChange, maxChange);
+    target = current - change;
+    const float temp = (velocity + omega * change) * deltaTime;
+    velocity = (velocity - omega * temp) * decay;
+    float output = target + (change + temp) * decay;
+    if ((goal - current > 0.0f) == (output > goal)) {
+      output = goal;
+      velocity = deltaTime > 0 ? (output - goal) / deltaTime : 0.0f;
+    }
+    return output;
+  }
+  // `value` raised to `gamma` within [-absmax, absmax], keeping its sign; larger values pass unchanged.
+  static float Gamma(float value, float absmax, float gamma) {
+    const bool negative = value < 0;
+    const float absval = std::fabs(value);
+    if (absval > absmax) return negative ? -absval : absval;
+    const float result = std::pow(absval / absmax, gamma) * absmax;
+    return negative ? -result : result;
+  }
+  static float Log(float v) { return std::log(v); }
+  static float Log(float v, float base) { return std::log(v) / std::log(base); }
+  static bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+  // The smallest power of two at least `v` (0 for 0 and below).
+  static int NextPowerOfTwo(int v) {
+    if (v <= 0) return 0;
+    int p = 1;
+    while (p < v && p <= (std::numeric_limits<int>::max() >> 1))
+      p <<= 1;
+    return p;
+  }
+  // The nearest power of two; halfway between two goes to the larger (0 for 0 and below).
+  static int ClosestPowerOfTwo(int v) {
+    if (v <= 0) return 0;
+    int next = NextPowerOfTwo(v);
+    int prev = next == v ? v : next >> 1;
+    return (v - prev) < (next - v) ? prev : next;
+  }
 };
 
 struct Vector2 {
@@ -85,6 +145,18 @@ struct Vector2 {
   Vector2& operator-=(Vector2 o) { return *this = *this - o; }
   // Equal when the difference is below 1e-5 in length, as the engine compares vectors.
   friend bool operator==(Vector2 a, Vector2 b) { return (a - b).sqrMagnitude() < 1e-10f; }
+
+  static Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
+  // Moves at most `maxDistanceDelta` along the straight line to `target`, stopping on it.
+  static Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
+    Vector2 d = target - current;
+    float distance = d.magnitude();
+    if (distance <= maxDistanceDelta || distance == 0) return target;
+    return current + d / distance * maxDistanceDelta;
+  }
+  // Mathf::SmoothDamp per axis, the speed cap applied to the whole vector.
+  static Vector2 SmoothDamp(Vector2 current, Vector2 target, Vector2& velocity, float smoothTime,
+                            float maxSpeed, float deltaTime);
 };
 
 struct Vector3 {
@@ -126,6 +198,16 @@ struct Vector3 {
   Vector3& operator+=(Vector3 o) { return *this = *this + o; }
   Vector3& operator-=(Vector3 o) { return *this = *this - o; }
   friend bool operator==(Vector3 a, Vector3 b) { return (a - b).sqrMagnitude() < 1e-10f; }
+
+  static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+  static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
+    Vector3 d = target - current;
+    float distance = d.magnitude();
+    if (distance <= maxDistanceDelta || distance == 0) return target;
+    return current + d / distance * maxDistanceDelta;
+  }
+  static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                            float maxSpeed, float deltaTime);
 };
 
 struct Vector4 {

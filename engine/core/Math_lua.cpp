@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 #include "lua/Binding.h"
 
 namespace engine {
@@ -17,6 +18,30 @@ template <typename V>
 V Scaled(lua_State* L) {
   if (lua_type(L, 1) == LUA_TNUMBER) return lua::Stack<V>::Get(L, 2) * static_cast<float>(lua_tonumber(L, 1));
   return lua::Stack<V>::Get(L, 1) * lua::Stack<float>::Get(L, 2);
+}
+
+// SmoothDamp's optional speed cap and step: no cap, and the frame's game time.
+float MaxSpeedOr(std::optional<float> v) {
+  return v.value_or(Mathf::Infinity);
+}
+float DeltaTimeOr(std::optional<float> v) {
+  return v ? *v : static_cast<float>(Time::deltaTime());
+}
+
+// The vector functions; SmoothDamp's velocity, carried from call to call, comes back as a second
+// result.
+template <typename V>
+void Motion(lua::Class<V>& c) {
+  c.Function("LerpUnclamped", &V::LerpUnclamped)
+      .Function("MoveTowards", &V::MoveTowards)
+      .Function("SmoothDamp",
+                [](V current, V target, V velocity, float smoothTime, std::optional<float> maxSpeed,
+                   std::optional<float> deltaTime, lua::Out<V> newVelocity) {
+                  V value = V::SmoothDamp(current, target, velocity, smoothTime, MaxSpeedOr(maxSpeed),
+                                          DeltaTimeOr(deltaTime));
+                  newVelocity = velocity;
+                  return value;
+                });
 }
 
 template <typename V>
@@ -47,6 +72,7 @@ void RegisterVectors(lua_State* L) {
       .Metamethod("__unm", [](const Vector2& v) { return -v; })
       .ToString([](const Vector2& v) { return fmt::format("({:.2f}, {:.2f})", v.x, v.y); });
   Arithmetic(v2);
+  Motion(v2);
 
   lua::Class<Vector3> v3(L, "Engine.Vector3");
   v3.Function("New",
@@ -76,6 +102,7 @@ void RegisterVectors(lua_State* L) {
       .Metamethod("__unm", [](const Vector3& v) { return -v; })
       .ToString([](const Vector3& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); });
   Arithmetic(v3);
+  Motion(v3);
 
   lua::Class<Vector4> v4(L, "Engine.Vector4");
   v4.Function(
@@ -241,7 +268,29 @@ void RegisterMathf(lua_State* L) {
       .Function("Tan", [](float v) { return std::tan(v); })
       .Function("Atan2", [](float y, float x) { return std::atan2(y, x); })
       .Function("Min", [](float a, float b) { return std::fmin(a, b); })
-      .Function("Max", [](float a, float b) { return std::fmax(a, b); });
+      .Function("Max", [](float a, float b) { return std::fmax(a, b); })
+      .Function("MoveTowardsAngle", &Mathf::MoveTowardsAngle)
+      .Function("LerpAngle", &Mathf::LerpAngle)
+      .Function(
+          "SmoothDamp",
+          [](float current, float target, float velocity, float smoothTime, std::optional<float> maxSpeed,
+             std::optional<float> deltaTime, lua::Out<float> newVelocity) {
+            float value = Mathf::SmoothDamp(current, target, velocity, smoothTime, MaxSpeedOr(maxSpeed),
+                                            DeltaTimeOr(deltaTime));
+            newVelocity = velocity;
+            return value;
+          })
+      .Function("Gamma", &Mathf::Gamma)
+      .Function("Log", [](float v,
+                          std::optional<float> base) { return base ? Mathf::Log(v, *base) : Mathf::Log(v); })
+      .Function("Log10", [](float v) { return std::log10(v); })
+      .Function("Exp", [](float v) { return std::exp(v); })
+      .Function("Asin", [](float v) { return std::asin(v); })
+      .Function("Acos", [](float v) { return std::acos(v); })
+      .Function("Atan", [](float v) { return std::atan(v); })
+      .Function("IsPowerOfTwo", &Mathf::IsPowerOfTwo)
+      .Function("NextPowerOfTwo", &Mathf::NextPowerOfTwo)
+      .Function("ClosestPowerOfTwo", &Mathf::ClosestPowerOfTwo);
 }
 
 }  // namespace

@@ -2,16 +2,23 @@
 #include "engine/ui/Canvas.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 
 namespace engine {
+
+namespace {
+constexpr int ALL_SHADER_CHANNELS = 1 | 2 | 4 | 8 | 16;
+}  // namespace
 
 Canvas::~Canvas() = default;
 
@@ -123,6 +130,22 @@ void Canvas::Transfer(Fields& fields) {
   fields("overrideSorting", overrideSorting_);
   fields("scaleFactor", scaleFactor_);
   fields("referencePixelsPerUnit", referencePixelsPerUnit_);
+  fields("additionalShaderChannels", additionalShaderChannels_);
+  if (fields.reading() && (additionalShaderChannels_ & ~ALL_SHADER_CHANNELS)) {
+    Debug::LogWarningf("canvas \"{}\": additionalShaderChannels {} holds unknown flags; they are ignored",
+                       name(), additionalShaderChannels_);
+    additionalShaderChannels_ &= ALL_SHADER_CHANNELS;
+  }
+}
+
+void Canvas::SetAdditionalShaderChannels(int channels) {
+  if (channels & ~ALL_SHADER_CHANNELS) {
+    throw std::invalid_argument(
+        "Canvas.additionalShaderChannels: " + std::to_string(channels) +
+        " holds flags other than TexCoord1 (1), TexCoord2 (2), TexCoord3 (4), Normal (8) "
+        "and Tangent (16)");
+  }
+  additionalShaderChannels_ = channels;
 }
 
 }  // namespace engine

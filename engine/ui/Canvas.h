@@ -15,6 +15,17 @@ class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
+// Vertex data beyond position, colour and uv0 that the renderer passes to the shaders of a canvas's
+// graphics; flags, combined with |.
+enum class AdditionalCanvasShaderChannels {
+  None = 0,
+  TexCoord1 = 1,
+  TexCoord2 = 2,
+  TexCoord3 = 4,
+  Normal = 8,
+  Tangent = 16,
+};
+
 class Canvas : public Behaviour {
  public:
   Canvas() = default;
@@ -35,6 +46,13 @@ class Canvas : public Behaviour {
   void SetScaleFactor(float factor);
   float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
   void SetReferencePixelsPerUnit(float value) { referencePixelsPerUnit_ = value; }
+
+  // The extra vertex channels the renderer reads for this canvas (a combination of the flags).
+  int additionalShaderChannels() const { return additionalShaderChannels_; }
+  void SetAdditionalShaderChannels(int channels);
+  bool UsesShaderChannel(AdditionalCanvasShaderChannels channel) const {
+    return (additionalShaderChannels_ & static_cast<int>(channel)) != 0;
+  }
 
   // No canvas above it.
   bool isRootCanvas() const;
@@ -64,6 +82,7 @@ class Canvas : public Behaviour {
   float scaleFactor_ = 1;
   float referencePixelsPerUnit_ = 100;
   int hookId_ = 0;
+  int additionalShaderChannels_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/media/Material.h"
+#include "engine/media/Shader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
 
@@ -47,6 +49,25 @@ void Graphic::SetLayoutDirty() {
 }
 
 void Graphic::SetMaterialDirty() {}
+
+std::shared_ptr<Material> Graphic::material() const {
+  return IsNull(material_) ? defaultGraphicMaterial() : material_;
+}
+
+void Graphic::SetMaterial(std::shared_ptr<Material> material) {
+  if (material == material_) return;
+  material_ = std::move(material);
+  SetMaterialDirty();
+}
+
+const std::shared_ptr<Material>& Graphic::defaultGraphicMaterial() {
+  static const std::shared_ptr<Material> material = [] {
+    auto m = std::make_shared<Material>(Shader::Find(Shader::UI_DEFAULT));
+    m->SetName("Default UI Material");
+    return m;
+  }();
+  return material;
+}
 
 void Graphic::SetAllDirty() {
   SetLayoutDirty();
@@ -135,6 +156,7 @@ void Graphic::Transfer(Fields& fields) {
   Behaviour::Transfer(fields);
   fields("color", color_);
   fields("raycastTarget", raycastTarget_);
+  fields("material", material_);
   if (fields.reading()) SetVerticesDirty();
 }
 

@@ -15,6 +15,7 @@ namespace engine {
 
 class Camera;
 class Canvas;
+class Material;
 class RectTransform;
 
 // Rewrites a graphic's mesh after the graphic has built it (outlines, gradients, shadows).
@@ -59,6 +60,15 @@ class Graphic : public Behaviour, public ICanvasElement {
   // Rebuilds since creation (tests and diagnostics).
   int rebuildCount() const { return rebuildCount_; }
 
+  // The material set on this graphic, or the default UI material when none is.
+  std::shared_ptr<Material> material() const;
+  // Null goes back to the default material.
+  void SetMaterial(std::shared_ptr<Material> material);
+  // The material the renderer draws this graphic with.
+  std::shared_ptr<Material> materialForRendering() const { return material(); }
+  // The shared material of graphics without one: the "UI/Default" shader, white.
+  static const std::shared_ptr<Material>& defaultGraphicMaterial();
+
   // Whether a hit at the screen point counts: inside the rectangle and not vetoed by a filter on this
   // object or its parents.
   virtual bool Raycast(Vector2 screenPoint, Camera* eventCamera) const;
@@ -83,6 +93,7 @@ class Graphic : public Behaviour, public ICanvasElement {
 
  private:
   UIMesh mesh_;
+  std::shared_ptr<Material> material_;
   bool verticesDirty_ = false;
   int rebuildCount_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "engine/ui/Image.h"
 
 #include "engine/bundle/Texture2D.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Fields.h"
 #include "engine/core/RectTransform.h"
 
@@ -39,9 +40,9 @@ void Image::SetNativeSize() {
   SetAllDirty();
 }
 
-void Image::OnPopulateMesh(VertexHelper& vh) {
-  Rect r = GetPixelAdjustedRect();
-  Vector4 uv(0, 0, 1, 1);  // xMin, yMin, xMax, yMax
+bool Image::DrawnArea(Rect& r, Vector4& uv) const {
+  r = GetPixelAdjustedRect();
+  uv = Vector4(0, 0, 1, 1);
   if (!IsNull(sprite_)) {
     auto sr = sprite_->rect();
     auto& tex = sprite_->texture();
@@ -61,10 +62,36 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
     }
   }
   if (type_ == Type::Filled) {
-    if (fillAmount_ <= 0) return;
+    if (fillAmount_ <= 0) return false;
     r.width *= fillAmount_;
     uv.z = uv.x + (uv.z - uv.x) * fillAmount_;
   }
+  return true;
+}
+
+bool Image::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
+  if (!Graphic::Raycast(screenPoint, eventCamera)) return false;
+  if (alphaHitTestMinimumThreshold_ <= 0) return true;
+  if (alphaHitTestMinimumThreshold_ > 1) return false;
+  if (IsNull(sprite_) || !sprite_->texture()) return true;
+  Vector2 local;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rectTransform(), screenPoint, eventCamera,
+                                                                local)) {
+    return false;
+  }
+  Rect area;
+  Vector4 uv;
+  if (!DrawnArea(area, uv) || area.width <= 0 || area.height <= 0 || !area.Contains(local)) return false;
+  const float u = Mathf::LerpUnclamped(uv.x, uv.z, (local.x - area.x) / area.width);
+  const float v = Mathf::LerpUnclamped(uv.y, uv.w, (local.y - area.y) / area.height);
+  const float alpha = sprite_->texture()->GetPixelAt(u, v).a / 255.0f;
+  return alpha >= alphaHitTestMinimumThreshold_;
+}
+
+void Image::OnPopulateMesh(VertexHelper& vh) {
+  Rect r;
+  Vector4 uv;
+  if (!DrawnArea(r, uv)) return;
   Color32 c = color_;
   UIVertex quad[4];
   const Vector2 corners[4] = {
@@ -84,6 +111,7 @@ void Image::Transfer(Fields& fields) {
   fields("type", type_);
   fields("preserveAspect", preserveAspect_);
   fields("fillAmount", fillAmount_);
+  fields("alphaHitTestMinimumThreshold", alphaHitTestMinimumThreshold_);
 }
 
 }  // namespace engine

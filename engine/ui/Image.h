@@ -27,6 +27,12 @@ class Image : public Graphic {
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);
 
+  // Pointer hits count only where the sprite's alpha is at least this (0..1); 0 takes every hit in
+  // the rectangle without reading pixels.
+  float alphaHitTestMinimumThreshold() const { return alphaHitTestMinimumThreshold_; }
+  void SetAlphaHitTestMinimumThreshold(float threshold) { alphaHitTestMinimumThreshold_ = threshold; }
+  bool Raycast(Vector2 screenPoint, Camera* eventCamera) const override;
+
   // Makes the rectangle the size of the sprite.
   void SetNativeSize();
 
@@ -40,6 +46,11 @@ class Image : public Graphic {
   Type type_ = Type::Simple;
   bool preserveAspect_ = false;
   float fillAmount_ = 1;
+  float alphaHitTestMinimumThreshold_ = 0;
+
+  // Where the sprite is drawn in local space and the texture coordinates at its corners (xMin, yMin,
+  // xMax, yMax); false when nothing is drawn.
+  bool DrawnArea(Rect& area, Vector4& uv) const;
 };
 
 }  // namespace engine

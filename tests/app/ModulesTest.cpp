@@ -66,6 +66,14 @@ const Exposed EXPOSED[] = {
     {"boot main view", "Host.MainLuaBehaviour"},
     {"boot main view", "Host.MyLuaBehaviour"},
     {"boot main view", "Host.MyInjection"},
+    {"lua delegates", "Host.Lua.ActionDouble"},
+    {"lua delegates", "Host.Lua.UiAction"},
+    {"engine/core int lists", "Host.Engine.IntList"},
+    {"engine/core resources", "Host.Engine.Resources.Load"},
+    {"engine/web legacy fetch", "Host.Engine.WWW"},
+    {"engine/media renderers", "Host.Engine.Material"},
+    {"engine/media renderers", "Host.Engine.Shader.Find"},
+    {"engine/ui rendering", "Host.Engine.AdditionalCanvasShaderChannels"},
 };
 
 struct Component {
@@ -101,6 +109,9 @@ const Component COMPONENTS[] = {
     {"boot view", "MyLuaBehaviour"},
     {"boot loading screens", "PreLoader"},
     {"boot loading screens", "MyLoading"},
+    {"engine/media renderers", "LineRenderer"},
+    {"engine/media renderers", "ParticleSystem"},
+    {"engine/media renderers", "Light"},
 };
 
 class ModulesTest : public ::testing::Test {

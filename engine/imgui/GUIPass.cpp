@@ -173,23 +173,21 @@ void RunWindow(GuiWindow& w) {
   }
   auto savedStack = std::move(g.layoutStack);
   g.layoutStack.clear();
-  if (w.layout) {
-    if (detail::IsLayout() || !w.root) {
-      w.root = std::make_shared<detail::LayoutGroup>();
-      w.root->padding = style.padding;
-    }
-    w.root->cursor = 0;
-    g.layoutStack.push_back(w.root);
+  // Every window lays out what GUILayout puts in it; only a GUILayout window grows to fit it.
+  if (detail::IsLayout() || !w.root) {
+    w.root = std::make_shared<detail::LayoutGroup>();
+    w.root->padding = style.padding;
   }
+  w.root->cursor = 0;
+  g.layoutStack.push_back(w.root);
   try {
     if (w.func) w.func(w.id);
   } catch (const std::exception& error) {
     Debug::LogException(fmt::format("GUI window {}: {}", w.id, DescribeException(error)));
   }
   CloseOpenGroups(keep + 1, "a window function");
+  if (detail::IsLayout()) detail::LayoutRoot(*w.root, Rect(0, 0, w.rect.width, w.rect.height));
   if (w.layout && detail::IsLayout()) {
-    // A laid-out window grows to what its content needs.
-    detail::LayoutRoot(*w.root, Rect(0, 0, w.rect.width, w.rect.height));
     float width = std::max(w.rect.width, w.root->minWidth);
     float height = std::max(w.rect.height, w.root->minHeight);
     if (width != w.rect.width || height != w.rect.height) {

@@ -19,6 +19,8 @@
 #include "engine/core/Objects_lua.h"
 #include "engine/core/Routine_lua.h"
 #include "engine/core/Services_lua.h"
+#include "engine/imgui/GUI_lua.h"
+#include "engine/imgui/ImguiComponents.h"
 #include "engine/media/MediaComponents.h"
 #include "engine/media/Media_lua.h"
 #include "engine/tween/Tween_lua.h"
@@ -56,6 +58,7 @@ constexpr Module MODULES[] = {
   {"engine/media",               &engine::RegisterMediaComponents,    &engine::RegisterMediaLua},
   {"engine/ui",                  &engine::RegisterUiComponents,       &engine::RegisterUiLua},
   {"engine/ui text",             &engine::RegisterTextComponents,     nullptr},
+  {"engine/imgui",               &engine::RegisterImguiComponents,    &engine::RegisterGUILua},
   {"sdk",                        &SDKManager::Register,               &sdk::RegisterSDKManagerLua},
   {"assets common",              nullptr,                             &MyUtils::RegisterCommonLua},
   {"assets",                     nullptr,                             &MyUtils::RegisterAssetManagerLua},

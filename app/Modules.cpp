@@ -21,6 +21,8 @@
 #include "engine/core/Resources_lua.h"
 #include "engine/core/Routine_lua.h"
 #include "engine/core/Services_lua.h"
+#include "engine/imgui/GUI_lua.h"
+#include "engine/imgui/ImguiComponents.h"
 #include "engine/media/MediaComponents.h"
 #include "engine/media/Media_lua.h"
 #include "engine/media/RendererComponents.h"
@@ -72,6 +74,7 @@ constexpr Module MODULES[] = {
   {"engine/ui text",             &engine::RegisterTextComponents,     nullptr},
   {"engine/ui controls",         &engine::RegisterControlComponents,  &engine::RegisterControlsLua},
   {"engine/ui rendering",        nullptr,                             &engine::RegisterUiRenderingLua},
+  {"engine/imgui",               &engine::RegisterImguiComponents,    &engine::RegisterGUILua},
   {"sdk",                        &SDKManager::Register,               &sdk::RegisterSDKManagerLua},
   {"assets common",              nullptr,                             &MyUtils::RegisterCommonLua},
   {"assets",                     nullptr,                             &MyUtils::RegisterAssetManagerLua},

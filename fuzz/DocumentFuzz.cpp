@@ -16,6 +16,7 @@
 #include "engine/core/SceneManager.h"
 
 #ifdef SHELL_FUZZ_ALL_COMPONENTS
+#include "engine/imgui/ImguiComponents.h"
 #include "engine/media/MediaComponents.h"
 #include "engine/media/RendererComponents.h"
 #include "engine/ui/ControlComponents.h"
@@ -32,6 +33,7 @@ bool RegisterAllComponents() {
   engine::RegisterControlComponents();
   engine::RegisterMediaComponents();
   engine::RegisterRendererComponents();
+  engine::RegisterImguiComponents();
   RegisterWidgetComponents();
   MyUtils::MyGradient::RegisterType();
   I18nText::RegisterType();

@@ -231,6 +231,13 @@ void RunHooks(FramePhase phase) {
 using detail::Guard;
 using detail::TheWorld;
 
+namespace {
+std::function<void(const std::function<void()>&)>& GuiPass() {
+  static auto* pass = new std::function<void(const std::function<void()>&)>();
+  return *pass;
+}
+}  // namespace
+
 void Engine::RunFrame() {
   SHELL_ASSERT_MAIN_THREAD();
   auto& w = TheWorld();
@@ -277,8 +284,15 @@ void Engine::RunFrame() {
   detail::RunHooks(FramePhase::Layout);
 
   detail::RunHooks(FramePhase::PreGUI);
-  for (auto& b : frame) {
-    if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b)) Guard("OnGUI", [&] { b->OnGUI(); });
+  const std::function<void()> runOnGUI = [&frame] {
+    for (auto& b : frame) {
+      if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b)) Guard("OnGUI", [&] { b->OnGUI(); });
+    }
+  };
+  if (GuiPass()) {
+    Guard("GUI pass", [&] { GuiPass()(runOnGUI); });
+  } else {
+    runOnGUI();
   }
   detail::RunHooks(FramePhase::PostGUI);
 
@@ -307,6 +321,11 @@ int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
 void Engine::RemoveHook(int id) {
   SHELL_ASSERT_MAIN_THREAD();
   std::erase_if(TheWorld().hooks, [id](auto& h) { return h.id == id; });
+}
+
+void Engine::SetGuiPass(std::function<void(const std::function<void()>&)> pass) {
+  SHELL_ASSERT_MAIN_THREAD();
+  GuiPass() = std::move(pass);
 }
 
 void Engine::SetApplicationPaused(bool paused) {

@@ -28,6 +28,12 @@ class Engine {
   static int AddHook(FramePhase phase, std::function<void()> hook);
   static void RemoveHook(int id);
 
+  // Replaces how the GUI pass calls OnGUI: between the PreGUI and PostGUI hooks, `pass` is called
+  // once a frame with a function that runs every started behaviour's OnGUI, and may call it several
+  // times (the immediate-mode GUI runs it once per GUI event). Without one, OnGUI runs once a frame.
+  // Module wiring, not frame state: it stays across ResetForTests. An empty function removes it.
+  static void SetGuiPass(std::function<void(const std::function<void()>& runOnGUI)> pass);
+
   // Delivers OnApplicationPause(paused) to every active behaviour (the platform's pause and resume).
   static void SetApplicationPaused(bool paused);
   static bool applicationPaused();

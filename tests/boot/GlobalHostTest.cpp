@@ -238,7 +238,7 @@ TEST_F(GlobalHostTest, LangsIsAReadOnlyViewOfTheHostsTable) {
   EXPECT_EQ(Text("return view.XX .. ' ' .. tostring(view.CN) .. ' ' .. Host._G.Langs['EN']"), "7 nil 4");
   EXPECT_EQ(
       Text("local rows = {} for code, index in pairs(Host._G.Langs) do rows[#rows + 1] = code .. index end"
-           " return table.concat(rows, ',')"),
+           " table.sort(rows) return table.concat(rows, ',')"),
       "EN4,XX7");
 
   const char* writes[] = {"Host._G.Langs.YY = 9", "Host._G.Langs.EN = nil", "view[1] = 2",

@@ -14,6 +14,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/NameForLog.h"
 #include "engine/core/SceneManager.h"
 
 namespace MyUtils {
@@ -146,12 +147,12 @@ std::shared_ptr<engine::AssetBundle> AssetManager::LoadAb(const std::string& nam
   if (std::find(s.opening.begin(), s.opening.end(), abName) != s.opening.end()) {
     std::string cycle;
     for (auto it = std::find(s.opening.begin(), s.opening.end(), abName); it != s.opening.end(); ++it) {
-      cycle += *it + " -> ";
+      cycle += engine::NameForLog(*it) + " -> ";
     }
     engine::Debug::LogErrorf(
         "AssetManager: bundle dependencies form a cycle ({}{}); each bundle is opened once, {} after the "
         "others. Rebuild the bundles without the cycle",
-        cycle, abName, abName);
+        cycle, engine::NameForLog(abName), engine::NameForLog(abName));
     return nullptr;
   }
 
@@ -165,7 +166,8 @@ std::shared_ptr<engine::AssetBundle> AssetManager::LoadAb(const std::string& nam
 
   std::shared_ptr<engine::AssetBundle> bundle;
   if (name.empty()) {
-    engine::Debug::LogErrorf("AssetManager: bundle {} has no file to open; recorded as absent", abName);
+    engine::Debug::LogErrorf("AssetManager: bundle {} has no file to open; recorded as absent",
+                             engine::NameForLog(abName));
   } else {
     bundle = engine::AssetBundle::LoadFromFile(name, static_cast<uint64_t>(Common::GetOffset(abName)));
   }
@@ -198,8 +200,8 @@ std::pair<std::string, std::string> AssetManager::GetAbPathAndName(const std::st
   if (!hash) return {GetStreamingAssetsPath() + bundleName, std::move(bundleName)};
   // The Hash comes from a downloaded list: it must name a file inside the patch folder.
   if (std::optional<std::string> problem = BundleHash::Problem(*hash)) {
-    engine::Debug::LogErrorf("AssetManager: the patch list's Hash for {} is refused: {}", bundleName,
-                             *problem);
+    engine::Debug::LogErrorf("AssetManager: the patch list's Hash for {} is refused: {}",
+                             engine::NameForLog(bundleName), *problem);
     return {std::string(), std::move(bundleName)};
   }
   return {GetPatchPath() + *hash, std::move(bundleName)};
@@ -270,7 +272,8 @@ std::shared_ptr<engine::GameObject> AssetManager::NewPrefab(const std::optional<
                                                             const std::string& name, bool fileAb) {
   std::shared_ptr<engine::ObjectTemplate> objectTemplate = LoadAsset(path, fileAb);
   if (!objectTemplate) {
-    engine::Debug::LogErrorf("AssetManager.NewPrefab: no object template at '{}'", path.value_or("(none)"));
+    engine::Debug::LogErrorf("AssetManager.NewPrefab: no object template at '{}'",
+                             path ? engine::NameForLog(*path) : std::string("(none)"));
     return nullptr;
   }
   std::shared_ptr<engine::GameObject> object = engine::Instantiate(*objectTemplate, parent);

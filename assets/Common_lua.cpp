@@ -14,7 +14,8 @@ namespace MyUtils {
 namespace {
 
 // Common.Hash(k1, v1, k2, v2, ...): a table of the pairs, keys and values alternating. An odd count
-// logs the error and gives nothing; a key given twice fails as adding to a hash table does.
+// logs the error and gives nothing; a key given twice fails as adding to a hash table does, also when
+// its first value was nil (which a Lua table cannot hold, so the keys seen are kept apart).
 int Hash(lua_State* L) {
   lua::detail::GuardStack(L);
   int count = lua_gettop(L);
@@ -24,21 +25,28 @@ int Hash(lua_State* L) {
   }
   lua_createtable(L, 0, count / 2);
   int table = lua_gettop(L);
+  lua_createtable(L, 0, count / 2);
+  int seen = lua_gettop(L);
   for (int i = 1; i < count; i += 2) {
     if (lua_isnil(L, i)) return luaL_error(L, "Hash: key #%d is nil; keys cannot be null", (i + 1) / 2);
     if (lua_type(L, i) == LUA_TNUMBER && lua_tonumber(L, i) != lua_tonumber(L, i)) {
       return luaL_error(L, "Hash: key #%d is NaN; keys must compare equal to themselves", (i + 1) / 2);
     }
     lua_pushvalue(L, i);
-    if (lua_rawget(L, table) != LUA_TNIL) {
+    if (lua_rawget(L, seen) != LUA_TNIL) {
       const char* key = luaL_tolstring(L, i, nullptr);
-      return luaL_error(L, "Hash: an item with the same key has already been added (key '%s')", key);
+      return luaL_error(L, "Hash: an item with the same key has already been added (key #%d, '%s')",
+                        (i + 1) / 2, key);
     }
     lua_pop(L, 1);
+    lua_pushvalue(L, i);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, seen);
     lua_pushvalue(L, i);
     lua_pushvalue(L, i + 1);
     lua_rawset(L, table);
   }
+  lua_settop(L, table);
   return 1;
 }
 

@@ -45,6 +45,87 @@ void SetProcessMachine(lua_State* L, std::optional<lua::VmRef> ref) {
   machine = std::move(next);
 }
 
+// Host._G.Langs is a view of the localisation's table, not a copy: a read finds the host's current
+// row, and an in-place write raises instead of changing a copy nobody reads again. Scripts replace
+// the table as a whole; the view keeps the host's table free of rows of the wrong type.
+const char LANGS_VIEW_KEY = 0;
+
+int LangsIndex(lua_State* L) {
+  lua::detail::GuardStack(L);
+  if (lua_type(L, 2) != LUA_TSTRING) return 0;
+  size_t length = 0;
+  const char* code = lua_tolstring(L, 2, &length);
+  const auto& langs = I18nManager::Langs();
+  auto found = langs.find(std::string(code, length));
+  if (found == langs.end()) return 0;
+  lua_pushinteger(L, found->second);
+  return 1;
+}
+
+int LangsNewIndex(lua_State* L) {
+  return luaL_error(L,
+                    "Langs is read-only; to change it assign a whole table to Host._G.Langs (copy the rows "
+                    "with pairs first to keep them)");
+}
+
+// pairs() walks a snapshot, so a table replaced while the loop runs does not disturb it.
+int LangsPairs(lua_State* L) {
+  lua::detail::GuardStack(L);
+  lua_getglobal(L, "next");
+  lua::Stack<std::map<std::string, int>>::Push(L, I18nManager::Langs());
+  lua_pushnil(L);
+  return 3;
+}
+
+void PushLangsMeta(lua_State* L) {
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &LANGS_VIEW_KEY) == LUA_TTABLE) return;
+  lua_pop(L, 1);
+  lua_createtable(L, 0, 5);
+  lua_pushcfunction(L, &LangsIndex);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, &LangsNewIndex);
+  lua_setfield(L, -2, "__newindex");
+  lua_pushcfunction(L, &LangsPairs);
+  lua_setfield(L, -2, "__pairs");
+  lua_pushliteral(L, "Langs");
+  lua_setfield(L, -2, "__name");
+  // getmetatable gives this text and setmetatable refuses: the view cannot be turned into a table.
+  lua_pushliteral(L, "Langs is read-only");
+  lua_setfield(L, -2, "__metatable");
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &LANGS_VIEW_KEY);
+}
+
+lua::Value LangsView(lua_State* L) {
+  lua::detail::GuardStack(L);
+  lua_newtable(L);
+  PushLangsMeta(L);
+  lua_setmetatable(L, -2);
+  lua::Value view(L, -1);
+  lua_pop(L, 1);
+  return view;
+}
+
+bool IsLangsView(lua_State* L, int idx) {
+  if (!lua_getmetatable(L, idx)) return false;
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &LANGS_VIEW_KEY);
+  bool same = lua_rawequal(L, -1, -2) != 0;
+  lua_pop(L, 2);
+  return same;
+}
+
+// Assigning the view itself (Host._G.Langs = Host._G.Langs) keeps the table as it is.
+void SetLangs(lua_State* L, const lua::Value& value) {
+  value.Push(L);
+  try {
+    if (!IsLangsView(L, -1)) I18nManager::SetLangs(lua::Stack<std::map<std::string, int>>::Get(L, -1));
+  } catch (...) {
+    lua_pop(L, 1);
+    throw;
+  }
+  lua_pop(L, 1);
+}
+
 // IsNull takes any value: nil and destroyed engine objects are null, everything else is not.
 int IsNull(lua_State* L) {
   lua::detail::GuardStack(L);
@@ -68,9 +149,7 @@ void RegisterGlobalHostLua(lua_State* L) {
       .StaticProperty(
           "Lang", [] { return I18nManager::Lang(); },
           [](std::string lang) { I18nManager::SetLang(std::move(lang)); })
-      .StaticProperty(
-          "Langs", [] { return I18nManager::Langs(); },
-          [](std::map<std::string, int> langs) { I18nManager::SetLangs(std::move(langs)); })
+      .StaticProperty("Langs", &LangsView, &SetLangs)
       .StaticField("Ver", &GlobalHost::Ver)
       .StaticField("UpdaterVer", &GlobalHost::UpdaterVer)
       .StaticField("lastGCTime", &GlobalHost::lastGCTime)

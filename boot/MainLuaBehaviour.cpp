@@ -5,13 +5,17 @@
 #include <fmt/format.h>
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "assets/AssetManager.h"
 #include "boot/GlobalHost.h"
 #include "engine/bundle/AudioClip.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/media/AudioSource.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/EventSystem.h"
@@ -48,6 +52,19 @@ void CallIfSet(const lua::Value& fn, A&&... args) {
 }
 
 }  // namespace
+
+template <typename... A>
+void MainLuaBehaviour::CallEachFrame(const lua::Value& fn, const char* name, A&&... args) {
+  if (!fn) return;
+  const std::string where = luaView + "." + name;
+  try {
+    lua::Call(fn, std::forward<A>(args)...);
+  } catch (const std::exception& e) {
+    errors_.Failed(where, engine::DescribeException(e), engine::Time::realtimeSinceStartup());
+    return;
+  }
+  errors_.Succeeded(where);
+}
 
 void MainLuaBehaviour::RegisterType() {
   engine::ComponentRegistry::Register<MainLuaBehaviour>("MainLuaBehaviour");
@@ -116,15 +133,16 @@ void MainLuaBehaviour::PlayClickSound() {
 
 void MainLuaBehaviour::Update() {
   PlayClickSound();
-  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) CallIfSet(luaHandleEscape);
-  CallIfSet(luaUpdate);
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) CallEachFrame(luaHandleEscape, "handleEscape");
+  CallEachFrame(luaUpdate, "update");
 }
 
 void MainLuaBehaviour::OnApplicationPause(bool paused) {
-  CallIfSet(luaPause, paused);
+  CallEachFrame(luaPause, "pause", paused);
 }
 
 void MainLuaBehaviour::OnDestroy() {
+  errors_.Flush();
   // The script's references go even when its "ondestroy" fails.
   auto release = [this] {
     luaStart = luaUpdate = luaOnDestroy = luaPause = luaHandleEscape = lua::Value();

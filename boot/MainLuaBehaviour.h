@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boot/MyInjection.h"
+#include "boot/RepeatedErrorLog.h"
 #include "engine/core/Behaviour.h"
 #include "lua/Value.h"
 
@@ -56,4 +57,10 @@ class MainLuaBehaviour : public engine::Behaviour {
  private:
   void BuildEnvironment();
   void PlayClickSound();
+  // Calls a per-frame entry point of the script; its error is logged here (repeats as a count) and
+  // does not reach the engine, so the next frame calls it again.
+  template <typename... A>
+  void CallEachFrame(const lua::Value& fn, const char* name, A&&... args);
+
+  RepeatedErrorLog errors_;
 };

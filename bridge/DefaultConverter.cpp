@@ -32,9 +32,11 @@ std::string_view Trim(std::string_view s) {
   throw FormatException("The input string '" + text + "' was not in a correct format.");
 }
 
+// At most one sign, then decimal digits only: the number reader below accepts a '-' of its own, so a
+// '+' is taken off only when digits follow it ("+-5" is no number), and nothing surrounds the text.
 int64_t ParseInteger(const std::string& text, int64_t lo, int64_t hi, const char* what) {
-  std::string_view s = Trim(text);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  std::string_view s = text;
+  if (s.size() > 1 && s.front() == '+' && s[1] >= '0' && s[1] <= '9') s.remove_prefix(1);
   int64_t v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || end != s.data() + s.size()) {

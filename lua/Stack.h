@@ -321,6 +321,16 @@ template <>
 struct ResultCount<void> : std::integral_constant<int, 0> {};
 template <typename... T>
 struct ResultCount<std::tuple<T...>> : std::integral_constant<int, sizeof...(T)> {};
+template <typename A, typename B>
+struct ResultCount<std::pair<A, B>> : std::integral_constant<int, 2> {};
+
+// A tuple or a pair returned by a host function is that many Lua results, never one object.
+template <typename R>
+struct IsResultList : std::false_type {};
+template <typename... T>
+struct IsResultList<std::tuple<T...>> : std::true_type {};
+template <typename A, typename B>
+struct IsResultList<std::pair<A, B>> : std::true_type {};
 
 template <typename R>
 void PushResult(lua_State* L, R&& r);
@@ -347,7 +357,8 @@ void PushResultValue(lua_State* L, T&& r) {
 template <typename R>
 void PushResult(lua_State* L, R&& r) {
   using D = std::remove_cvref_t<R>;
-  if constexpr (requires { typename std::tuple_size<D>::type; } && !HostClass<D>) {
+  if constexpr (IsResultList<D>::value ||
+                (requires { typename std::tuple_size<D>::type; } && !HostClass<D>)) {
     std::apply([L](auto&&... item) { (PushResultValue(L, std::forward<decltype(item)>(item)), ...); },
                std::forward<R>(r));
   } else {

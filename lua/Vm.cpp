@@ -155,6 +155,29 @@ void Vm::AddRegistration(Registration registration) {
   if (std::find(all.begin(), all.end(), registration) == all.end()) all.push_back(registration);
 }
 
+namespace {
+
+// Scripts come from the content only: require is served by package.preload and the loaders the host
+// adds, never by the Lua library's search of the host machine's folders (./?.lua, the system's Lua
+// and C library paths). The paths are emptied and the file and C searchers removed, so a script that
+// sets package.path finds nothing either.
+void KeepRequireInsideTheContent(lua_State* L) {
+  lua_getglobal(L, "package");
+  lua_pushliteral(L, "");
+  lua_setfield(L, -2, "path");
+  lua_pushliteral(L, "");
+  lua_setfield(L, -2, "cpath");
+  lua_getfield(L, -1, "searchers");
+  const auto count = static_cast<lua_Integer>(lua_rawlen(L, -1));
+  for (lua_Integer i = count; i >= 2; --i) {
+    lua_pushnil(L);
+    lua_rawseti(L, -2, i);
+  }
+  lua_pop(L, 2);
+}
+
+}  // namespace
+
 Vm::Vm() {
   // The account outlives the state: closing the state frees through the allocator.
   auto share = std::make_shared<detail::MachineShare>();
@@ -171,6 +194,7 @@ Vm::Vm() {
   // Coroutines inherit the hook from the thread that makes them.
   lua_sethook(L_, &detail::StopHook, LUA_MASKCOUNT, STOP_CHECK_INTERVAL);
   luaL_openlibs(L_);
+  KeepRequireInsideTheContent(L_);
   lua_newtable(L_);
   lua_setglobal(L_, "Host");
   try {

@@ -150,8 +150,10 @@ void SDKManager::OnSuccess(CrossVoid) {
   engine::Debug::Log("1111111");
 }
 
-void SDKManager::Login(const std::string& way, std::function<void(UserInfo)> onSuccess, ErrorAction onError) {
-  AwaitOnce<UserInfo>(Service<ILoginService>(way)->Login(), std::move(onSuccess), std::move(onError));
+void SDKManager::Login(const std::string& way, std::function<void(std::optional<UserInfo>)> onSuccess,
+                       ErrorAction onError) {
+  AwaitOnce<std::optional<UserInfo>>(Service<ILoginService>(way)->Login(), std::move(onSuccess),
+                                     std::move(onError));
 }
 
 void SDKManager::Pay(const std::string& jsonStr, const std::string& payLoad,
@@ -241,11 +243,12 @@ void SDKManager::GetBindList(std::function<void(std::string)> onSuccess, ErrorAc
 
 void SDKManager::CreateAd(const std::string& placementid, const std::string& type,
                           std::function<void(AdCreateResult)> onSuccess, ErrorAction onError) {
-  AwaitOnce<AdCreateResult>(
+  AwaitOnce<std::optional<AdCreateResult>>(
       Service<IAdManagerService>(type)->Create(placementid),
-      [onSuccess = std::move(onSuccess), onError](AdCreateResult result) {
-        if (result.code == -1) {
-          if (onSuccess) onSuccess(std::move(result));
+      [onSuccess = std::move(onSuccess), onError](std::optional<AdCreateResult> result) {
+        // No record at all is no advertisement either.
+        if (result && result->code == -1) {
+          if (onSuccess) onSuccess(std::move(*result));
         } else if (onError) {
           onError(std::make_exception_ptr(std::runtime_error("the advertisement was not created")));
         }

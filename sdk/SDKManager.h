@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bridge/Api.h"
@@ -50,7 +51,8 @@ class SDKManager : public engine::Behaviour {
   static void OnError(Error ex, std::function<void()> onSuccess);
   static void OnSuccess(CrossVoid obj);
 
-  static void Login(const std::string& way, std::function<void(UserInfo)> onSuccess, ErrorAction onError);
+  static void Login(const std::string& way, std::function<void(std::optional<UserInfo>)> onSuccess,
+                    ErrorAction onError);
   // jsonStr holds the string members "type", "productId", "productName", "rid", "roleName", "serverId"
   // and "serverName"; a missing or non-string one throws before anything is sent.
   static void Pay(const std::string& jsonStr, const std::string& payLoad,

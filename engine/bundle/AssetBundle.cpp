@@ -19,6 +19,7 @@
 #include "engine/core/DocumentAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/NameForLog.h"
 
 namespace engine {
 
@@ -33,7 +34,8 @@ namespace {
 constexpr uint64_t READ_CHUNK = 1 << 20;
 
 std::string Label(const std::string& path, uint64_t offset) {
-  return offset == 0 ? "'" + path + "'" : fmt::format("'{}' at offset {}", path, offset);
+  return offset == 0 ? "'" + NameForLog(path) + "'"
+                     : fmt::format("'{}' at offset {}", NameForLog(path), offset);
 }
 
 // Checks a bundle image already in memory.
@@ -67,7 +69,7 @@ AssetBundle::Parsed ReadBundle(const std::string& path, uint64_t offset,
 
   std::FILE* f = std::fopen(region->file.c_str(), "rb");
   if (!f) {
-    out.error = "cannot open '" + region->file + "'";
+    out.error = "cannot open '" + NameForLog(region->file) + "'";
     return out;
   }
   uint64_t total = header->TotalSize();
@@ -81,7 +83,7 @@ AssetBundle::Parsed ReadBundle(const std::string& path, uint64_t offset,
   }
   std::fclose(f);
   if (!ok) {
-    out.error = "cannot read '" + region->file + "' (changed while it was read?)";
+    out.error = "cannot read '" + NameForLog(region->file) + "' (changed while it was read?)";
     out.image.clear();
     return out;
   }
@@ -190,7 +192,8 @@ bool Accepts(AssetType type, int kind) {
 std::shared_ptr<Object> AssetBundle::Load(const std::string& name, Kind kind) {
   SHELL_ASSERT_MAIN_THREAD();
   if (IsDestroyed()) {
-    Debug::LogErrorf("cannot load '{}' from bundle '{}': the bundle has been unloaded", name, this->name());
+    Debug::LogErrorf("cannot load '{}' from bundle '{}': the bundle has been unloaded", NameForLog(name),
+                     NameForLog(this->name()));
     return nullptr;
   }
   for (const size_t index : byName_.Find(name)) {
@@ -275,7 +278,8 @@ std::shared_ptr<Object> AssetBundle::Make(const BundleEntry& entry, Kind kind) {
       break;
   }
   if (!object) {
-    Debug::LogErrorf("asset '{}' of bundle '{}' is damaged: {}", entry.name, name(), error);
+    Debug::LogErrorf("asset '{}' of bundle '{}' is damaged: {}", NameForLog(entry.name), NameForLog(name()),
+                     error);
     return nullptr;
   }
   object->SetName(entry.name);

@@ -15,6 +15,8 @@
 #include <fmt/format.h>
 #include <zip.h>
 
+#include "engine/core/NameForLog.h"
+
 namespace engine {
 namespace {
 
@@ -142,24 +144,25 @@ std::optional<FileRegion> LocateInArchive(const std::string& archive, uint64_t f
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat(za, entry.c_str(), 0, &st) != 0) {
-    Fail(error, fmt::format("package '{}' has no entry '{}'", archive, entry));
+    Fail(error, fmt::format("package '{}' has no entry '{}'", NameForLog(archive), NameForLog(entry)));
     return std::nullopt;
   }
   if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method != ZIP_CM_STORE) {
     Fail(error, fmt::format("entry '{}' of package '{}' is compressed; store assets/ entries uncompressed "
                             "(zip -0, or shellpack pack)",
-                            entry, archive));
+                            NameForLog(entry), NameForLog(archive)));
     return std::nullopt;
   }
   if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
     Fail(error, fmt::format("entry '{}' of package '{}' is encrypted; store assets/ entries in the clear",
-                            entry, archive));
+                            NameForLog(entry), NameForLog(archive)));
     return std::nullopt;
   }
   auto offset = StoredDataOffset(archive, fileSize, entry, error);
   if (!offset) return std::nullopt;
   if (st.size > fileSize || *offset > fileSize - st.size) {
-    Fail(error, fmt::format("entry '{}' of package '{}' runs past the end of the archive", entry, archive));
+    Fail(error, fmt::format("entry '{}' of package '{}' runs past the end of the archive", NameForLog(entry),
+                            NameForLog(archive)));
     return std::nullopt;
   }
   return FileRegion{archive, *offset, st.size};
@@ -179,7 +182,7 @@ std::optional<FileRegion> Package::Locate(const std::string& location, std::stri
   if (!IsPackageUrl(location)) {
     auto size = FileSize(location);
     if (!size) {
-      Fail(error, "file '" + location + "' does not exist or is not a regular file");
+      Fail(error, "file '" + NameForLog(location) + "' does not exist or is not a regular file");
       return std::nullopt;
     }
     return FileRegion{location, 0, *size};
@@ -187,13 +190,14 @@ std::optional<FileRegion> Package::Locate(const std::string& location, std::stri
   std::string_view rest = std::string_view(location).substr(URL_PREFIX.size());
   size_t mark = rest.find(ASSETS_MARK);
   if (mark == std::string_view::npos) {
-    Fail(error, "package URL '" + location + "' lacks \"!/assets/\"; use jar:file://PATH!/assets/NAME");
+    Fail(error,
+         "package URL '" + NameForLog(location) + "' lacks \"!/assets/\"; use jar:file://PATH!/assets/NAME");
     return std::nullopt;
   }
   std::string package(rest.substr(0, mark));
   std::string name(rest.substr(mark + ASSETS_MARK.size()));
   if (!SafeAssetName(name)) {
-    Fail(error, "asset name '" + name + "' in '" + location +
+    Fail(error, "asset name '" + NameForLog(name) + "' in '" + NameForLog(location) +
                     "' is not a relative path below assets/ (no '..', '.', empty parts or backslashes)");
     return std::nullopt;
   }
@@ -202,14 +206,14 @@ std::optional<FileRegion> Package::Locate(const std::string& location, std::stri
     std::string path = package + "/assets/" + name;
     auto size = FileSize(path);
     if (!size) {
-      Fail(error, "package folder '" + package + "' has no file assets/" + name);
+      Fail(error, "package folder '" + NameForLog(package) + "' has no file assets/" + NameForLog(name));
       return std::nullopt;
     }
     return FileRegion{path, 0, *size};
   }
   auto size = FileSize(package);
   if (!size) {
-    Fail(error, "package '" + package + "' does not exist");
+    Fail(error, "package '" + NameForLog(package) + "' does not exist");
     return std::nullopt;
   }
   return LocateInArchive(package, *size, name, error);
@@ -219,13 +223,13 @@ bool Package::ReadRegion(const FileRegion& region, uint64_t offset, uint64_t siz
                          std::string* error) {
   if (offset > region.size || size > region.size - offset) {
     return Fail(error, fmt::format("read of {} bytes at {} lies outside the {} bytes of '{}'", size, offset,
-                                   region.size, region.file));
+                                   region.size, NameForLog(region.file)));
   }
   File f(std::fopen(region.file.c_str(), "rb"));
-  if (!f) return Fail(error, "cannot open '" + region.file + "'");
+  if (!f) return Fail(error, "cannot open '" + NameForLog(region.file) + "'");
   out.resize(size);
   if (size > 0 && !ReadAt(f.get(), region.offset + offset, out.data(), size)) {
-    return Fail(error, "cannot read '" + region.file + "'");
+    return Fail(error, "cannot read '" + NameForLog(region.file) + "'");
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -336,6 +337,34 @@ TEST_F(AssetManagerTest, LoadsAnAssetFromItsOwnBundle) {
   WritePackaged("ui/big.ab", {{"big", "own"}});
   EXPECT_EQ(Text(AssetManager::LoadAsset<engine::TextAsset>("UI/Big.json", true)), "own");
   EXPECT_EQ(AssetManager::openOrder(), std::vector<std::string>{"ui/big.ab"});
+}
+
+TEST_F(AssetManagerTest, AHugeAssetNameIsShortenedInEveryErrorLine) {
+  WriteManifest({});
+  const std::string huge(16 << 20, 'x');
+  const std::string hash(64, 'A');  // refused: not lower-case hex
+  AssetManager::SetPatch(
+      std::make_shared<Patch>("1.1", std::vector<ABObj>{ABObj(huge + "/h.ab", hash, std::nullopt)}));
+  struct Case {
+    const char* what;
+    std::function<void()> load;
+  };
+  const Case cases[] = {
+      {"text from the directory's bundle", [&] { AssetManager::LoadText("ui/" + huge + "/btn.txt"); }},
+      {"an asset of its own bundle", [&] { AssetManager::LoadAsset(huge + ".prefab", true); }},
+      {"a prefab", [&] { AssetManager::NewPrefab(huge, nullptr, "p", false); }},
+      {"a patched bundle whose Hash is refused", [&] { AssetManager::LoadText(huge + "/h/a.txt"); }},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    c.load();
+    ASSERT_FALSE(errors.empty()) << c.what;
+    for (const std::string& e : errors)
+      EXPECT_LT(e.size(), 2000u) << c.what << ": " << e.substr(0, 300);
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [](const std::string& e) { return e.find(" bytes)") != std::string::npos; }))
+        << c.what << ": the name's size is told";
+  }
 }
 
 TEST_F(AssetManagerTest, NewPrefabPlacesACopyOfTheTemplateUnderItsParent) {

@@ -58,9 +58,31 @@ TEST_F(CommonBindingTest, HashPairsArgumentsAndRejectsOddCountsAndRepeatedKeys) 
   EXPECT_EQ(Text("select('#', Host.MyUtils.Common.Hash('a', 1, 'b'))"), "0");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Tween Error: Hash requires an even number of arguments!");
-  for (const char* bad : {"Host.MyUtils.Common.Hash('a', 1, 'a', 2)", "Host.MyUtils.Common.Hash(nil, 1)"}) {
-    EXPECT_THROW(vm.DoString(bad), lua::Error) << bad;
+  struct Bad {
+    const char* args;
+    const char* message;
+  };
+  const Bad bad[] = {
+      {"'a', 1, 'a', 2", "same key has already been added (key #2, 'a')"},
+      {"'a', nil, 'a', 2", "same key has already been added (key #2, 'a')"},
+      {"'a', nil, 'b', false, 'b', 3", "(key #3, 'b')"},
+      {"1, nil, 1.0, 2", "(key #2, '1.0')"},
+      {"nil, 1", "key #1 is nil"},
+      {"0/0, 1", "key #1 is NaN"},
+  };
+  for (const Bad& b : bad) {
+    try {
+      vm.DoString(std::string("Host.MyUtils.Common.Hash(") + b.args + ")");
+      ADD_FAILURE() << b.args << ": accepted";
+    } catch (const lua::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << b.args << ": " << e.what();
+    }
   }
+  // A nil value keeps its key out of the table, as a Lua table cannot hold it.
+  EXPECT_EQ(
+      Text("(function() local h = Host.MyUtils.Common.Hash('a', nil, 'b', 2); return tostring(h.a) .. h.b "
+           "end)()"),
+      "nil2");
 }
 
 TEST_F(CommonBindingTest, ScriptsFindTheBodyCipherInCommon) {

@@ -128,6 +128,34 @@ TEST_F(GlobalHostTest, MissingScriptsFallThroughToTheOtherSearchers) {
   (void)L;
 }
 
+TEST_F(GlobalHostTest, RequireNeverReadsScriptsOrLibrariesFromTheHostsFolders) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("globalhost-require-" + std::to_string(::getpid()));
+  fs::create_directories(folder / "lib");
+  std::ofstream(folder / "ondisk.lua") << "return 'from the working directory'";
+  std::ofstream(folder / "lib" / "ondisk2.lua") << "return 'from a search path'";
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  // A script cannot point require at the disk either: the file searchers are gone, not just their paths.
+  const std::string setPath = "package.path = '" + (folder / "lib" / "?.lua").string() + ";./?.lua'";
+  const std::string paths = Text("return package.path .. '|' .. package.cpath");
+  const std::string fromCwd = Failure("require('ondisk')");
+  const std::string fromPath = Failure(setPath + "; require('ondisk2')");
+  const std::string searchers = Text("return #package.searchers");
+  fs::current_path(previous);
+  fs::remove_all(folder);
+
+  EXPECT_EQ(paths, "|");
+  for (const std::string& error : {fromCwd, fromPath}) {
+    EXPECT_NE(error.find("not found"), std::string::npos) << error;
+    EXPECT_EQ(error.find("no file"), std::string::npos) << "no file may be tried: " << error;
+  }
+  // package.preload, then MyLoader.
+  EXPECT_EQ(searchers, "2");
+  AddScript("ondisk", "return 'from the content'");
+  EXPECT_EQ(Text("return require('ondisk')"), "from the content");
+}
+
 TEST_F(GlobalHostTest, UndecryptableScriptsAreLuaErrorsInTheRequiringScriptNamingTheModule) {
   const std::map<std::string, std::string> bad = {
       {"notbase64", "this is not base64 !!"},
@@ -201,6 +229,37 @@ TEST_F(GlobalHostTest, ScriptsReadAndWriteTheStatics) {
   EXPECT_EQ(Text("return Host._G.Lang .. Host._G.Langs.TW"), "TW1");
   EXPECT_NE(Failure("Host._G.Instance = nil").find("cannot set 'Instance'"), std::string::npos);
   EXPECT_EQ(Text("return Host._G.luaEnv.tickCount >= 0"), "true");
+}
+
+TEST_F(GlobalHostTest, LangsIsAReadOnlyViewOfTheHostsTable) {
+  GlobalHost::luaEnv()->DoString("view = Host._G.Langs");
+  I18nManager::SetLangs({{"EN", 4}, {"XX", 7}});
+  // A view read before the host changed its table reads the new rows.
+  EXPECT_EQ(Text("return view.XX .. ' ' .. tostring(view.CN) .. ' ' .. Host._G.Langs['EN']"), "7 nil 4");
+  EXPECT_EQ(
+      Text("local rows = {} for code, index in pairs(Host._G.Langs) do rows[#rows + 1] = code .. index end"
+           " table.sort(rows) return table.concat(rows, ',')"),
+      "EN4,XX7");
+
+  const char* writes[] = {"Host._G.Langs.YY = 9", "Host._G.Langs.EN = nil", "view[1] = 2",
+                          "rawset(setmetatable(Host._G.Langs, nil), 'YY', 9)"};
+  for (const char* write : writes) {
+    const std::string error = Failure(write);
+    EXPECT_TRUE(error.find("Langs is read-only") != std::string::npos ||
+                error.find("protected metatable") != std::string::npos)
+        << write << ": " << error;
+  }
+  EXPECT_EQ(I18nManager::Langs(), (std::map<std::string, int>{{"EN", 4}, {"XX", 7}}));
+
+  // The whole table is replaced by assignment; assigning the view itself keeps the rows.
+  GlobalHost::luaEnv()->DoString("Host._G.Langs = Host._G.Langs");
+  EXPECT_EQ(I18nManager::Langs(), (std::map<std::string, int>{{"EN", 4}, {"XX", 7}}));
+  GlobalHost::luaEnv()->DoString(
+      "local copy = {} for code, index in pairs(Host._G.Langs) do copy[code] = index end"
+      " copy.YY = 9; copy.XX = nil; Host._G.Langs = copy");
+  EXPECT_EQ(I18nManager::Langs(), (std::map<std::string, int>{{"EN", 4}, {"YY", 9}}));
+  EXPECT_NE(Failure("Host._G.Langs = { EN = 'four' }").find("number expected"), std::string::npos);
+  EXPECT_EQ(I18nManager::Langs(), (std::map<std::string, int>{{"EN", 4}, {"YY", 9}}));
 }
 
 TEST_F(GlobalHostTest, ScriptsHoldTheMachineByReferenceSoReplacingItFreesIt) {

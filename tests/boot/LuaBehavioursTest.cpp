@@ -204,6 +204,61 @@ TEST_F(LuaViewTest, ScriptFailuresAreLoggedAndLaterCallsGoOn) {
   EXPECT_FALSE(flaky->scriptEnv || flaky->luaUpdate) << "a failing ondestroy still releases the script";
 }
 
+TEST_F(LuaViewTest, AnErrorRepeatedEveryFrameIsLoggedOnceThenCountedPerViewAndFunction) {
+  Script("Flaky", R"(
+    function update() if not quiet then error(errorText or 'boom') end end
+    function handleEscape() error(errorText or 'boom') end)");
+  auto flaky = View("Flaky");
+  auto count = [&](const std::string& part) {
+    return std::count_if(errors.begin(), errors.end(),
+                         [&](const std::string& e) { return e.find(part) != std::string::npos; });
+  };
+  const std::string boom = "[string \"Flaky\"]:2: boom";
+  // 200 failing frames, 32 a second: the first error in full, then the count once a second.
+  for (int i = 0; i < 200; ++i)
+    Frame(1.0 / 32);
+  EXPECT_EQ(count("Flaky.update: " + boom + "\nstack traceback"), 1);
+  EXPECT_EQ(count("stack traceback"), 1);
+  EXPECT_EQ(count("Flaky.update: \"" + boom + "\" repeated 32 more times"), 6);
+  EXPECT_EQ(errors.size(), 7u);
+
+  // Another function of the view with the same error, and another view: each is logged in full once.
+  InputSimulator::TapKey(KeyCode::Escape);
+  Frame(1.0 / 32);
+  auto other = View("Flaky");
+  Frame(1.0 / 32);
+  EXPECT_EQ(count("Flaky.handleEscape: [string \"Flaky\"]:3: boom\nstack traceback"), 1);
+  EXPECT_EQ(count("stack traceback"), 3) << "the second view's first error is its own";
+
+  // A changed error closes the count (nine repeats since the last one) and is logged in full.
+  errors.clear();
+  Lua("errorText = 'bang'");
+  Frame(1.0 / 32);
+  EXPECT_EQ(count("\"" + boom + "\" repeated 9 more times"), 1);
+  EXPECT_EQ(count("Flaky.update: [string \"Flaky\"]:2: bang\nstack traceback"), 2);
+  EXPECT_EQ(errors.size(), 3u);
+
+  // Success closes the count too; going away has nothing left to tell.
+  errors.clear();
+  Frame(1.0 / 32);
+  Lua("quiet = true");
+  Frame(1.0 / 32);
+  GameObject::Destroy(other->gameObject());
+  GameObject::Destroy(flaky->gameObject());
+  EXPECT_EQ(count("bang\" repeated 1 more time"), 2);
+  EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(LuaViewTest, ACountStillOpenIsLoggedWhenTheViewGoes) {
+  Script("Flaky", "function update() error('boom') end");
+  auto flaky = View("Flaky");
+  for (int i = 0; i < 3; ++i)
+    Frame(1.0 / 32);
+  GameObject::Destroy(flaky->gameObject());
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[1].find("boom\" repeated 2 more times"), std::string::npos) << errors[1];
+}
+
 class ClickSound : public LuaViewTest {
  protected:
   // A view whose third injection has a child "sound" with an audio source at volume 0.6.

@@ -152,7 +152,7 @@ TEST_F(ConverterTest, NumberTextIgnoresTheProcessLocale) {
 }
 
 TEST_F(ConverterTest, DecodesEachKind) {
-  EXPECT_EQ(conv().StringToValueOf<int32_t>(std::string(" -12 ")), -12);
+  EXPECT_EQ(conv().StringToValueOf<int32_t>(std::string("-12")), -12);
   EXPECT_EQ(conv().StringToValueOf<float>(std::string("1.5E-07")), 1.5e-7f);
   EXPECT_TRUE(std::isnan(conv().StringToValueOf<double>(std::string("NaN"))));
   EXPECT_EQ(conv().StringToValueOf<double>(std::string("-Infinity")),
@@ -173,6 +173,36 @@ TEST_F(ConverterTest, DecodesEachKind) {
   EXPECT_EQ(item.Count, 3);
   EXPECT_EQ(item.Note, std::nullopt);
   EXPECT_TRUE(conv().StringToValueOf<CrossBool>(std::string("true")).Value);
+}
+
+TEST_F(ConverterTest, IntegersAreOneOptionalSignAndDigitsOnly) {
+  struct Good {
+    const char* text;
+    int32_t value;
+  };
+  const Good good[] = {
+      {"5", 5},
+      {"+5", 5},
+      {"-5", -5},
+      {"007", 7},
+      {"-0", 0},
+      {"+2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+  };
+  for (const Good& g : good)
+    EXPECT_EQ(conv().StringToValueOf<int32_t>(std::string(g.text)), g.value) << g.text;
+  for (const char* bad :
+       {"+-5", "-+5", "++5", "--5", "+", "-", "", " 5", "5 ", " -12 ", "\t5", "5\n", "5-", "+ 5"}) {
+    for (const TypeDesc* type : {&TypeOf<int32_t>(), &TypeOf<char16_t>()}) {
+      try {
+        conv().StringToValue(type, std::string(bad));
+        ADD_FAILURE() << type->name << " read '" << bad << "'";
+      } catch (const FormatException& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  std::string("The input string '") + bad + "' was not in a correct format.");
+      }
+    }
+  }
 }
 
 TEST_F(ConverterTest, ANullValueStringGivesTheDeclaredDefault) {

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -281,6 +283,29 @@ TEST_F(BindingTest, ContainersOutParametersAndInOutParameters) {
   EXPECT_EQ(Eval<int>("Host.Test.Count(1, nil, 'x')"), 3);
   EXPECT_NE(Failure("Host.Test.Sum({1, 'x'})").find("element 2: number expected, got string"),
             std::string::npos);
+}
+
+TEST_F(BindingTest, PairsAndTuplesAreSeveralResults) {
+  lua::SetFunction(L, "Test.PathAndName", [](const std::string& s) {
+    return std::pair<std::string, std::string>("/" + s, s + ".ab");
+  });
+  lua::SetFunction(L, "Test.Three", [] { return std::tuple<int, std::string, bool>(1, "two", true); });
+  lua::SetFunction(L, "Test.WithOut", [](lua::Out<int> extra) {
+    extra = 9;
+    return std::pair<int, int>(7, 8);
+  });
+  struct Case {
+    const char* code;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"select('#', Host.Test.PathAndName('ui'))", "2"},
+      {"table.concat({Host.Test.PathAndName('ui')}, '|')", "/ui|ui.ab"},
+      {"table.concat({Host.Test.Three()}, '|', 1, 2) .. tostring(select(3, Host.Test.Three()))", "1|twotrue"},
+      {"table.concat({Host.Test.WithOut()}, '|')", "7|8|9"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Eval<std::string>(c.code), c.expected) << c.code;
 }
 
 }  // namespace

@@ -187,11 +187,12 @@ TEST_F(SdkManagerOverJvm, ALoginAnsweredTwiceReachesTheCallerOnce) {
   ConfigureDesktop({{"desktop.loginAnswers", "2"}});
   // The platform really answers twice: an awaiter that lets every answer through sees both.
   int raw = 0;
-  SDK::GetService<ILoginService>("")->Login()->Await(Orlix::Base::Api::Awaiter::Create<UserInfo>(
-      [&](UserInfo) { ++raw; }, nullptr, Orlix::Base::Api::Awaiter::AwaiterFlags::Base));
+  SDK::GetService<ILoginService>("")->Login()->Await(
+      Orlix::Base::Api::Awaiter::Create<std::optional<UserInfo>>(
+          [&](std::optional<UserInfo>) { ++raw; }, nullptr, Orlix::Base::Api::Awaiter::AwaiterFlags::Base));
   int logins = 0;
   SDKManager::Login(
-      "", [&](UserInfo user) { logins += user.IsTourist ? 1 : 100; }, nullptr);
+      "", [&](std::optional<UserInfo> user) { logins += user && user->IsTourist ? 1 : 100; }, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return raw == 2 && logins > 0; }));
   for (int i = 0; i < 5; ++i)
     Frame();

@@ -38,7 +38,8 @@ class ServicesOverJvm : public ::testing::Test {
     Bridge().transport->Clear();
     return service;
   }
-  // Awaits `awaitable` once and pumps frames until it answers.
+  // Awaits `awaitable` once and pumps frames until it answers. A record answer is already optional
+  // (the platform may answer null); it comes back as it is, empty for null.
   template <class T>
   std::optional<T> Result(const Awaitable<T>& awaitable, int maxFrames = 2000) {
     std::optional<T> value;
@@ -54,6 +55,11 @@ class ServicesOverJvm : public ::testing::Test {
     EXPECT_TRUE(PumpUntil([&] { return value.has_value() || !error.empty(); }, maxFrames)) << "no answer";
     EXPECT_EQ(error, "");
     return value;
+  }
+  template <class R>
+  std::optional<R> Result(const Awaitable<std::optional<R>>& awaitable, int maxFrames = 2000) {
+    auto answer = Result<std::optional<R>>(awaitable, maxFrames);
+    return answer ? *answer : std::nullopt;
   }
 };
 
@@ -181,8 +187,8 @@ TEST_F(ServicesOverJvm, ResultsAreReadByTheirDeclaredTypes) {
   EXPECT_EQ(Bridge().transport->CallsOf("getProductLocalizePrice")[0].args[0], R"(["a","b"])");
 
   auto memory = Service<IDeviceService>()->GetCurrentMemory();
-  ASSERT_TRUE(memory.TotalMemory.has_value());
-  EXPECT_GT(std::stoll(*memory.TotalMemory), 0);
+  ASSERT_TRUE(memory && memory->TotalMemory.has_value());
+  EXPECT_GT(std::stoll(*memory->TotalMemory), 0);
   EXPECT_EQ(Service<IDeviceService>()->GetDeviceOs(), "Linux");
 }
 

@@ -1,6 +1,7 @@
 // The engine log: every level reaches the one callback with its type, replacing the callback hands
 // back the old one, a callback may log again, and the file sink keeps every line.
 #include "engine/core/Log.h"
+#include "engine/core/NameForLog.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -99,6 +100,26 @@ TEST_F(EngineLog, TheFileSinkAppendsEveryLineWithItsLevelAndTrace) {
   text << in.rdbuf();
   EXPECT_EQ(text.str(), "[Log] started\n[Exception] boom\nat frame 3\n");
   fs::remove(file);
+}
+
+TEST(NameForLog, KeepsShortNamesAndCutsLongOnesOnACharacterWithTheirSize) {
+  const std::string limit(engine::NAME_FOR_LOG_BYTES, 'a');
+  // "é" is two bytes: one at the limit would be split, so the cut comes before it.
+  const std::string accented = std::string(engine::NAME_FOR_LOG_BYTES - 1, 'a') + "\xC3\xA9" + "tail";
+  struct Case {
+    std::string name;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"ui/login.prefab", "ui/login.prefab"},
+      {limit, limit},
+      {limit + "b", limit + "\u2026 (201 bytes)"},
+      {std::string(16 << 20, 'x'), std::string(engine::NAME_FOR_LOG_BYTES, 'x') + "\u2026 (16777216 bytes)"},
+      {accented, std::string(engine::NAME_FOR_LOG_BYTES - 1, 'a') + "\u2026 (205 bytes)"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::NameForLog(c.name), c.expected) << c.name.substr(0, 20) << " (" << c.name.size() << ")";
 }
 
 }  // namespace

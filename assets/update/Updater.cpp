@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Invokables.h"
 #include "engine/core/Log.h"
+#include "engine/core/NameForLog.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -277,7 +278,8 @@ void Updater::Compare() {
     if (auto problem = BundleHash::Problem(hash)) {
       // A name that could leave the patch folder makes the whole list untrustworthy.
       engine::Debug::LogErrorf("Updater: bundle {} has a bad Hash \"{}\" ({}); update skipped",
-                               entry.ABName.value_or(""), hash, *problem);
+                               engine::NameForLog(entry.ABName.value_or("")), engine::NameForLog(hash),
+                               *problem);
       ABDownQueue.clear();
       CompleteUpdate();
       return;
@@ -303,7 +305,8 @@ void Updater::Compare() {
 
 engine::Routine Updater::DownloadBundle(ABObj entry) {
   const std::string hash = entry.Hash.value_or("");
-  const std::string name = entry.ABName.value_or("");
+  // For log lines and the start-up screen only: a served name may be of any length.
+  const std::string name = engine::NameForLog(entry.ABName.value_or(""));
   const size_t total = downloaded_ + ABDownQueue.size();
   if (AlreadyStored(hash)) {
     // An interrupted or failed run got this far already: resume rather than start over.

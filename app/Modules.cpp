@@ -19,6 +19,8 @@
 #include "engine/core/Objects_lua.h"
 #include "engine/core/Routine_lua.h"
 #include "engine/core/Services_lua.h"
+#include "engine/media/AnimationAssets.h"
+#include "engine/media/Animation_lua.h"
 #include "engine/media/MediaComponents.h"
 #include "engine/media/Media_lua.h"
 #include "engine/tween/Tween_lua.h"
@@ -54,6 +56,7 @@ constexpr Module MODULES[] = {
   {"engine/web",                 nullptr,                             &engine::RegisterWebRequestLua},
   {"engine/tween",               nullptr,                             &engine::RegisterTweenLua},
   {"engine/media",               &engine::RegisterMediaComponents,    &engine::RegisterMediaLua},
+  {"engine/media animation",     &engine::RegisterAnimationTypes,     &engine::RegisterAnimationLua},
   {"engine/ui",                  &engine::RegisterUiComponents,       &engine::RegisterUiLua},
   {"engine/ui text",             &engine::RegisterTextComponents,     nullptr},
   {"sdk",                        &SDKManager::Register,               &sdk::RegisterSDKManagerLua},

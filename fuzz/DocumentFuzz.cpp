@@ -16,6 +16,7 @@
 #include "engine/core/SceneManager.h"
 
 #ifdef SHELL_FUZZ_ALL_COMPONENTS
+#include "engine/media/AnimationAssets.h"
 #include "engine/media/MediaComponents.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
@@ -28,6 +29,7 @@ bool RegisterAllComponents() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
   engine::RegisterMediaComponents();
+  engine::RegisterAnimationTypes();
   RegisterWidgetComponents();
   MyUtils::MyGradient::RegisterType();
   I18nText::RegisterType();

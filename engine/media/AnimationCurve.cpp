@@ -131,7 +131,9 @@ int AnimationCurve::AddKey(const Keyframe& key) {
   auto at = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                              [](const Keyframe& k, float t) { return k.time < t; });
   if (at != keys_.end() && at->time == key.time) return -1;
-  return static_cast<int>(keys_.insert(at, key) - keys_.begin());
+  const auto index = at - keys_.begin();  // before the insert, which may move the keys
+  keys_.insert(at, key);
+  return static_cast<int>(index);
 }
 
 int AnimationCurve::AddKey(float time, float value) {

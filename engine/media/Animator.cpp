@@ -17,6 +17,12 @@ namespace {
 // hops a frame are plenty, and the cap keeps a cycle of such transitions from stalling the frame.
 constexpr int MAX_HOPS_PER_FRAME = 8;
 
+// Normalized times are kept on a grid of 1e-9 so that frames adding up to a key time (five steps
+// of 0.2 make 1) reach it exactly, rather than falling short by a rounding error.
+double Snap(double normalized) {
+  return std::fabs(normalized) < 1e6 ? std::round(normalized * 1e9) / 1e9 : normalized;
+}
+
 // Normalized time per second. A state of no length is over as soon as it starts.
 double Rate(const RuntimeAnimatorController::State& s) {
   return s.length > 0 ? s.speed / s.length : s.speed * 1e6;
@@ -299,14 +305,14 @@ void Animator::AdvanceLayer(int layer, double seconds) {
       const double step = std::min(seconds, run.fadeDuration - run.fadeElapsed);
       const double nextRate = n ? Rate(*n) : 0;
       const double from = run.normalized, nextFrom = run.nextNormalized;
-      run.normalized += step * rate;
-      run.nextNormalized += step * nextRate;
+      run.normalized = Snap(from + step * rate);
+      run.nextNormalized = Snap(nextFrom + step * nextRate);
       run.fadeElapsed += step;
       seconds -= step;
       bool entered = run.entered, nextEntered = run.nextEntered;
       run.entered = run.nextEntered = false;
-      Pass(*s, from, from + step * rate, entered);
-      if (n && unchanged()) Pass(*n, nextFrom, nextFrom + step * nextRate, nextEntered);
+      Pass(*s, from, run.normalized, entered);
+      if (n && unchanged()) Pass(*n, nextFrom, layers_[layer].nextNormalized, nextEntered);
       if (!unchanged()) return;
       LayerRun& after = layers_[layer];
       if (after.next < 0 || after.fadeElapsed < after.fadeDuration) return;
@@ -317,7 +323,7 @@ void Animator::AdvanceLayer(int layer, double seconds) {
       if (seconds <= 0) return;
       continue;
     }
-    const double from = run.normalized, to = from + seconds * rate;
+    const double from = run.normalized, to = Snap(from + seconds * rate);
     const Transition* best = nullptr;
     double bestAt = std::numeric_limits<double>::infinity();
     const auto& transitions = controller->layers()[layer].transitions;

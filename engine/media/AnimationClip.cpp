@@ -110,12 +110,14 @@ void AnimationClip::Sample(GameObject& root, float time, float weight) const {
 }
 
 void AnimationClip::FireEvents(GameObject& target, float from, float to, bool includeFrom) const {
-  if (events_.empty() || target.IsDestroyed()) return;
+  auto inside = [&](const AnimationEvent& e) {
+    return (e.time > from || (includeFrom && e.time == from)) && e.time <= to;
+  };
+  if (target.IsDestroyed() || std::none_of(events_.begin(), events_.end(), inside)) return;
   // Copies: a receiver may add or remove events, components or the object itself.
   const std::vector<AnimationEvent> events = events_;
   for (const AnimationEvent& e : events) {
-    const bool inside = (e.time > from || (includeFrom && e.time == from)) && e.time <= to;
-    if (!inside) continue;
+    if (!inside(e)) continue;
     if (target.IsDestroyed()) return;
     const auto components = target.components();
     bool received = false;

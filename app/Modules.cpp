@@ -23,6 +23,8 @@
 #include "engine/core/Services_lua.h"
 #include "engine/imgui/GUI_lua.h"
 #include "engine/imgui/ImguiComponents.h"
+#include "engine/media/AnimationAssets.h"
+#include "engine/media/Animation_lua.h"
 #include "engine/media/MediaComponents.h"
 #include "engine/media/Media_lua.h"
 #include "engine/media/RendererComponents.h"
@@ -70,6 +72,7 @@ constexpr Module MODULES[] = {
   {"engine/tween",               nullptr,                             &engine::RegisterTweenLua},
   {"engine/media",               &engine::RegisterMediaComponents,    &engine::RegisterMediaLua},
   {"engine/media renderers",     &engine::RegisterRendererComponents, &engine::RegisterRenderersLua},
+  {"engine/media animation",     &engine::RegisterAnimationTypes,     &engine::RegisterAnimationLua},
   {"engine/ui",                  &engine::RegisterUiComponents,       &engine::RegisterUiLua},
   {"engine/ui text",             &engine::RegisterTextComponents,     nullptr},
   {"engine/ui controls",         &engine::RegisterControlComponents,  &engine::RegisterControlsLua},

@@ -17,6 +17,7 @@
 
 #ifdef SHELL_FUZZ_ALL_COMPONENTS
 #include "engine/imgui/ImguiComponents.h"
+#include "engine/media/AnimationAssets.h"
 #include "engine/media/MediaComponents.h"
 #include "engine/media/RendererComponents.h"
 #include "engine/ui/ControlComponents.h"
@@ -34,6 +35,7 @@ bool RegisterAllComponents() {
   engine::RegisterMediaComponents();
   engine::RegisterRendererComponents();
   engine::RegisterImguiComponents();
+  engine::RegisterAnimationTypes();
   RegisterWidgetComponents();
   MyUtils::MyGradient::RegisterType();
   I18nText::RegisterType();

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/bundle/AssetBundleManifest.h"
+#include "engine/bundle/AssetReaders.h"
 #include "engine/bundle/AudioClip.h"
 #include "engine/bundle/Package.h"
 #include "engine/bundle/TextAsset.h"
@@ -169,9 +170,11 @@ bool Accepts(AssetType type, int kind) {
     case Natural:
       return true;
     case Text:
-      return type == AssetType::Text || type == AssetType::Json || type == AssetType::Bytes;
+      return type == AssetType::Text || type == AssetType::Json || type == AssetType::Bytes ||
+             type == AssetType::AnimatorController || type == AssetType::AnimationClip;
     case Json:
-      return type == AssetType::Json || type == AssetType::Text;
+      return type == AssetType::Json || type == AssetType::Text || type == AssetType::AnimatorController ||
+             type == AssetType::AnimationClip;
     case Texture:
     case Sprite:
       return type == AssetType::Texture;
@@ -200,6 +203,8 @@ std::shared_ptr<Object> AssetBundle::Load(const std::string& name, Kind kind) {
     const auto& entry = entries_[index];
     if (!Accepts(entry.type, static_cast<int>(kind))) continue;
     if (kind == Kind::Natural) {
+      // Types read by a higher layer load as what their reader makes, or as their JSON without one.
+      if (AssetReaders::Find(entry.type, typeid(Object))) return Read(index, typeid(Object));
       switch (entry.type) {
         case AssetType::Text:
         case AssetType::Bytes:
@@ -222,6 +227,10 @@ std::shared_ptr<Object> AssetBundle::Load(const std::string& name, Kind kind) {
           break;
         case AssetType::Manifest:
           kind = Kind::Manifest;
+          break;
+        case AssetType::AnimatorController:
+        case AssetType::AnimationClip:
+          kind = Kind::Json;
           break;
       }
     }
@@ -286,13 +295,45 @@ std::shared_ptr<Object> AssetBundle::Make(const BundleEntry& entry, Kind kind) {
   return object;
 }
 
+std::shared_ptr<Object> AssetBundle::LoadRead(const std::string& name, std::type_index type) {
+  SHELL_ASSERT_MAIN_THREAD();
+  if (IsDestroyed()) {
+    Debug::LogErrorf("cannot load '{}' from bundle '{}': the bundle has been unloaded", name, this->name());
+    return nullptr;
+  }
+  for (const size_t index : byName_.Find(name)) {
+    if (AssetReaders::Find(entries_[index].type, type)) return Read(index, type);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Object> AssetBundle::Read(size_t index, std::type_index type) {
+  const BundleEntry& entry = entries_[index];
+  const AssetReaders::Read* reader = AssetReaders::Find(entry.type, type);
+  auto key = std::make_pair(index, static_cast<const void*>(reader));
+  if (auto cached = read_.find(key); cached != read_.end()) return cached->second;
+  std::string error;
+  std::shared_ptr<Object> object =
+      (*reader)(entry.name, std::string_view(image_).substr(dataStart_ + entry.offset, entry.size), &error);
+  if (!object) {
+    Debug::LogErrorf("asset '{}' of bundle '{}' is damaged: {}", entry.name, name(), error);
+    return nullptr;
+  }
+  if (object->name().empty()) object->SetName(entry.name);
+  read_[key] = object;
+  return object;
+}
+
 void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   SHELL_ASSERT_MAIN_THREAD();
   if (unloadAllLoadedObjects) {
     for (auto& [key, object] : loaded_)
       ObjectLifetime::MarkDestroyed(*object);
+    for (auto& [key, object] : read_)
+      ObjectLifetime::MarkDestroyed(*object);
   }
   loaded_.clear();
+  read_.clear();
   byName_.Clear();
   entries_.clear();
   image_.clear();

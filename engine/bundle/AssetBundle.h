@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "engine/bundle/BundleFormat.h"
@@ -66,9 +67,12 @@ class AssetBundle : public Object {
   // The asset `name` as a T, or nullptr when the bundle has no asset of that name that loads as T
   // (logged when the asset exists but its data is damaged). T is one of TextAsset (text, json and bytes
   // assets), JsonAsset (json assets and text that parses), Texture2D and Sprite (images),
-  // AudioClip, ObjectTemplate, SceneAsset, AssetBundleManifest. Repeated loads give the same object.
+  // AudioClip, ObjectTemplate, SceneAsset, AssetBundleManifest, or a type an installed reader makes
+  // (AssetReaders: animator controllers, animation clips). Repeated loads give the same object.
   template <typename T>
-  std::shared_ptr<T> LoadAsset(const std::string& name);
+  std::shared_ptr<T> LoadAsset(const std::string& name) {
+    return std::static_pointer_cast<T>(LoadRead(name, typeid(T)));
+  }
   // The asset `name` as its own stored type.
   std::shared_ptr<Object> LoadAsset(const std::string& name);
   // The raw stored bytes of `name`, or none.
@@ -85,6 +89,9 @@ class AssetBundle : public Object {
   enum class Kind { Natural, Text, Json, Texture, Sprite, Audio, Template, Scene, Manifest };
   std::shared_ptr<Object> Load(const std::string& name, Kind kind);
   std::shared_ptr<Object> Make(const BundleEntry& entry, Kind kind);
+  // Through an installed reader of the asset's stored type for `type`.
+  std::shared_ptr<Object> LoadRead(const std::string& name, std::type_index type);
+  std::shared_ptr<Object> Read(size_t index, std::type_index type);
   static std::shared_ptr<AssetBundle> FromParsed(Parsed parsed, const std::string& label);
 
   std::string image_;
@@ -93,6 +100,8 @@ class AssetBundle : public Object {
   // Name (any letter case) -> index rows with that name, in file order.
   detail::NameIndex byName_;
   std::map<std::pair<size_t, Kind>, std::shared_ptr<Object>> loaded_;
+  // By index row and reader, so a load as the asset's own type and a typed load share the object.
+  std::map<std::pair<size_t, const void*>, std::shared_ptr<Object>> read_;
 };
 
 template <>

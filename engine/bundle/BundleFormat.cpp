@@ -26,6 +26,10 @@ std::string_view AssetTypeName(AssetType type) {
       return "scene";
     case AssetType::Manifest:
       return "manifest";
+    case AssetType::AnimatorController:
+      return "controller";
+    case AssetType::AnimationClip:
+      return "clip";
   }
   return "unknown";
 }
@@ -59,7 +63,7 @@ void PutU64(std::string& out, uint64_t v) {
 }
 
 bool KnownType(uint8_t t) {
-  return t >= 1 && t <= 8;
+  return t >= 1 && t <= 10;
 }
 
 bool SetError(std::string* error, std::string message) {

@@ -20,9 +20,11 @@ enum class AssetType : uint8_t {
   ObjectTemplate = 6,
   Scene = 7,
   Manifest = 8,
+  AnimatorController = 9,
+  AnimationClip = 10,
 };
 
-// "text", "bytes", "json", "texture", "audio", "template", "scene", "manifest".
+// "text", "bytes", "json", "texture", "audio", "template", "scene", "manifest", "controller", "clip".
 std::string_view AssetTypeName(AssetType type);
 
 // One row of a bundle's index. `offset` counts from the start of the data section.

@@ -14,10 +14,14 @@ std::multimap<std::string, std::pair<std::type_index, std::function<bool(Behavio
       new std::multimap<std::string, std::pair<std::type_index, std::function<bool(Behaviour&)>>>();
   return *table;
 }
-}  // namespace
+using ArgumentCall = std::function<bool(Behaviour&, const InvokeArgument&)>;
+std::multimap<std::string, std::pair<std::type_index, ArgumentCall>>& ArgumentTable() {
+  static auto* table = new std::multimap<std::string, std::pair<std::type_index, ArgumentCall>>();
+  return *table;
+}
 
-void Invokables::Add(std::type_index type, const std::string& name, std::function<bool(Behaviour&)> call) {
-  auto& table = InvokableTable();
+template <typename Table, typename Fn>
+void Replace(Table& table, std::type_index type, const std::string& name, Fn call) {
   auto [lo, hi] = table.equal_range(name);
   for (auto it = lo; it != hi; ++it) {
     if (it->second.first == type) {
@@ -26,6 +30,28 @@ void Invokables::Add(std::type_index type, const std::string& name, std::functio
     }
   }
   table.emplace(name, std::make_pair(type, std::move(call)));
+}
+
+}  // namespace
+
+void Invokables::AddWithArgument(std::type_index type, const std::string& name, ArgumentCall call) {
+  Replace(ArgumentTable(), type, name, std::move(call));
+}
+
+bool Invokables::Call(Behaviour& target, const std::string& name, const InvokeArgument& argument) {
+  auto& table = ArgumentTable();
+  auto [lo, hi] = table.equal_range(name);
+  for (auto it = lo; it != hi; ++it) {
+    if (it->second.first == std::type_index(typeid(target))) return it->second.second(target, argument);
+  }
+  for (auto it = lo; it != hi; ++it) {
+    if (it->second.second(target, argument)) return true;
+  }
+  return Call(target, name);
+}
+
+void Invokables::Add(std::type_index type, const std::string& name, std::function<bool(Behaviour&)> call) {
+  Replace(InvokableTable(), type, name, std::move(call));
 }
 
 bool Invokables::Call(Behaviour& target, const std::string& name) {

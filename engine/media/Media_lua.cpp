@@ -18,9 +18,13 @@ uint16_t AudioTrack(int track) {
 }  // namespace
 
 void RegisterMediaLua(lua_State* L) {
-  lua::Class<RuntimeAnimatorController>(L, "Engine.RuntimeAnimatorController").Base<Object>();
+  lua::Class<RuntimeAnimatorController>(L, "Engine.RuntimeAnimatorController")
+      .Base<Object>()
+      .Property("animationClips", &RuntimeAnimatorController::animationClips);
   lua::Class<AnimatorStateInfo>(L, "Engine.AnimatorStateInfo")
       .Field("shortNameHash", &AnimatorStateInfo::shortNameHash)
+      .Field("fullPathHash", &AnimatorStateInfo::fullPathHash)
+      .Field("speed", &AnimatorStateInfo::speed)
       .Field("length", &AnimatorStateInfo::length)
       .Field("normalizedTime", &AnimatorStateInfo::normalizedTime)
       .Field("loop", &AnimatorStateInfo::loop)
@@ -36,8 +40,29 @@ void RegisterMediaLua(lua_State* L) {
               [](const Animator& a, std::optional<int> layer) {
                 return a.GetCurrentAnimatorStateInfo(layer.value_or(0));
               })
+      .Method("GetNextAnimatorStateInfo",
+              [](const Animator& a, std::optional<int> layer) {
+                return a.GetNextAnimatorStateInfo(layer.value_or(0));
+              })
+      .Method("IsInTransition", &Animator::IsInTransition)
+      // HasState(layer, name) or HasState(layer, hash).
       .Method("HasState",
-              [](const Animator& a, std::optional<int>, std::string state) { return a.hasState(state); })
+              [](const Animator& a, std::optional<int> layer, lua::Value state) {
+                lua_State* S = state.State();
+                if (!S) return false;
+                state.Push(S);
+                const bool isHash = lua_isinteger(S, -1) != 0;
+                const auto hash = static_cast<int>(lua_tointeger(S, -1));
+                const char* text = isHash ? nullptr : lua_tostring(S, -1);
+                const std::string name = text ? text : "";
+                lua_pop(S, 1);
+                return isHash ? a.HasState(layer.value_or(0), hash) : a.hasState(name);
+              })
+      .Property("layerCount", &Animator::layerCount)
+      .Method("GetLayerName", &Animator::GetLayerName)
+      .Method("GetLayerIndex", &Animator::GetLayerIndex)
+      .Method("GetLayerWeight", &Animator::GetLayerWeight)
+      .Method("SetLayerWeight", &Animator::SetLayerWeight)
       .Method("SetTrigger", &Animator::SetTrigger)
       .Method("ResetTrigger", &Animator::ResetTrigger)
       .Method("SetBool", &Animator::SetBool)

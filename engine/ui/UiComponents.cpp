@@ -1,6 +1,7 @@
 // Type names of the UI components, as scene documents and scripts spell them.
 #include "engine/ui/UiComponents.h"
 
+#include "engine/core/AnimatableProperties.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -23,6 +24,8 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<EventSystem>("EventSystem");
   ComponentRegistry::Register<GraphicRaycaster>("GraphicRaycaster");
   ComponentRegistry::Register<StandaloneInputModule>("StandaloneInputModule");
+  // What animation clips drive on graphics.
+  AnimatableProperties::RegisterColor<Graphic>("Graphic", "color", &Graphic::color, &Graphic::SetColor);
 }
 
 }  // namespace engine

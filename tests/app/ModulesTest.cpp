@@ -41,6 +41,7 @@ const Exposed EXPOSED[] = {
     {"engine/media", "Host.Engine.AudioSource"},
     {"engine/bundle", "Host.Engine.AudioClip"},
     {"engine/media", "Host.Engine.Video.VideoPlayer"},
+    {"engine/media animation", "Host.Engine.AnimationCurve.EaseInOut"},
     {"engine/ui", "Host.Engine.UI.Text"},
     {"engine/ui", "Host.Engine.Input"},
     {"engine/ui controls", "Host.Engine.UI.Slider"},

@@ -72,6 +72,8 @@ Classified Classify(const std::string& lowerRel) {
   auto dot = file.find_last_of('.');
   std::string ext = dot == std::string::npos ? "" : file.substr(dot);
   std::string name = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+  if (ext == ".controller") return {engine::AssetType::AnimatorController, name};
+  if (ext == ".anim") return {engine::AssetType::AnimationClip, name};
   static const std::map<std::string, engine::AssetType> byExtension = {
       {".png", engine::AssetType::Texture},  {".jpg", engine::AssetType::Texture},
       {".jpeg", engine::AssetType::Texture}, {".wav", engine::AssetType::Audio},
@@ -85,7 +87,7 @@ Classified Classify(const std::string& lowerRel) {
   return {it == byExtension.end() ? engine::AssetType::Bytes : it->second, name};
 }
 
-// Collects {"asset": path} references anywhere in a scene or template document.
+// Collects {"asset": path} references anywhere in a scene, template, controller or clip document.
 void CollectAssetPaths(const nlohmann::ordered_json& j, std::vector<std::string>& out) {
   if (j.is_object()) {
     if (auto it = j.find("asset"); it != j.end() && it->is_string()) out.push_back(it->get<std::string>());
@@ -331,7 +333,9 @@ BuiltContent BuildContent(const std::string& contentDir, const std::string& vers
       bytes = MyUtils::MySecurity::AesEncrypt(std::string_view(bytes), scriptKey);
       c.type = engine::AssetType::Text;
     } else if (c.type == engine::AssetType::Json || c.type == engine::AssetType::Scene ||
-               c.type == engine::AssetType::ObjectTemplate) {
+               c.type == engine::AssetType::ObjectTemplate ||
+               c.type == engine::AssetType::AnimatorController ||
+               c.type == engine::AssetType::AnimationClip) {
       auto doc = ParseJsonFile(bytes, rel);
       if (c.type != engine::AssetType::Json) CollectAssetPaths(doc, references[bundle]);
     }

@@ -19,12 +19,12 @@ constexpr double END_ALLOWANCE = 1e-6;
 }  // namespace
 
 Tween::Tween(TweenType type, const std::shared_ptr<Object>& target, float duration)
-    : type_(type),
-      targetRef_(target),
-      targetKey_(target.get()),
+    : targetKey_(target.get()),
       duration_(duration),
       ease_(Tweens::DefaultEase()),
-      autoKill_(Tweens::DefaultAutoKill()) {
+      autoKill_(Tweens::DefaultAutoKill()),
+      type_(type),
+      targetRef_(target) {
   AutoPlay autoPlay = Tweens::DefaultAutoPlay();
   playing_ =
       autoPlay == AutoPlay::All || (type == TweenType::Sequence ? autoPlay == AutoPlay::AutoPlaySequences
@@ -33,20 +33,22 @@ Tween::Tween(TweenType type, const std::shared_ptr<Object>& target, float durati
 
 Tween& Tween::SetEase(Ease ease) {
   ease_ = ease;
-  customEase_ = nullptr;
+  if (extras_) extras_->customEase = nullptr;
   return *this;
 }
 
 Tween& Tween::SetEase(Ease ease, double overshoot, double period) {
   SetEase(ease);
-  overshoot_ = overshoot;
-  period_ = period;
+  if (extras_ || overshoot != DEFAULT_OVERSHOOT || period != 0) {
+    Ext().overshoot = overshoot;
+    Ext().period = period;
+  }
   return *this;
 }
 
 Tween& Tween::SetEase(EaseFunction ease) {
-  customEase_ = std::move(ease);
-  ease_ = customEase_ ? Ease::Custom : Ease::Linear;
+  ease_ = ease ? Ease::Custom : Ease::Linear;
+  Ext().customEase = std::move(ease);
   return *this;
 }
 
@@ -69,8 +71,23 @@ Tween& Tween::SetAutoKill(bool autoKill) {
 }
 
 Tween& Tween::SetId(std::string id) {
-  id_ = std::move(id);
+  Ext().id = std::move(id);
   return *this;
+}
+
+const std::string& Tween::id() const {
+  static const std::string none;
+  return extras_ ? extras_->id : none;
+}
+
+Tween::Extras& Tween::Ext() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
+const std::function<void()>& Tween::Get(std::function<void()> Extras::*callback) const {
+  static const std::function<void()> none;
+  return extras_ ? (*extras_).*callback : none;
 }
 
 Tween& Tween::SetTarget(const std::shared_ptr<Object>& target) {
@@ -111,89 +128,92 @@ Tween& Tween::SetAs(const TweenParams& p) {
   if (auto target = p.target.lock()) SetTarget(target);
   SetUpdate(p.updateType, p.independentOfTimeScale);
   SetRelative(p.relative);
-  auto copy = [](std::function<void()>& to, const std::function<void()>& from) {
-    if (from) to = from;
+  auto copy = [this](std::function<void()> Extras::*to, const std::function<void()>& from) {
+    if (from) Ext().*to = from;
   };
-  copy(onStart_, p.onStart);
-  copy(onPlay_, p.onPlay);
-  copy(onPause_, p.onPause);
-  copy(onRewind_, p.onRewind);
-  copy(onUpdate_, p.onUpdate);
-  copy(onStepComplete_, p.onStepComplete);
-  copy(onComplete_, p.onComplete);
-  copy(onKill_, p.onKill);
+  copy(&Extras::onStart, p.onStart);
+  copy(&Extras::onPlay, p.onPlay);
+  copy(&Extras::onPause, p.onPause);
+  copy(&Extras::onRewind, p.onRewind);
+  copy(&Extras::onUpdate, p.onUpdate);
+  copy(&Extras::onStepComplete, p.onStepComplete);
+  copy(&Extras::onComplete, p.onComplete);
+  copy(&Extras::onKill, p.onKill);
   return *this;
 }
 
 Tween& Tween::SetAs(const Tween& o) {
   TweenParams p;
   p.ease = o.ease_;
-  p.overshoot = o.overshoot_;
-  p.period = o.period_;
-  p.customEase = o.customEase_;
+  if (o.extras_) {
+    const Extras& e = *o.extras_;
+    p.overshoot = e.overshoot;
+    p.period = e.period;
+    p.customEase = e.customEase;
+    p.id = e.id;
+    p.onStart = e.onStart;
+    p.onPlay = e.onPlay;
+    p.onPause = e.onPause;
+    p.onRewind = e.onRewind;
+    p.onUpdate = e.onUpdate;
+    p.onStepComplete = e.onStepComplete;
+    p.onComplete = e.onComplete;
+    p.onKill = e.onKill;
+  }
   p.loops = o.loops_;
   p.loopType = o.loopType_;
   p.delay = o.delay_;
   p.autoKill = o.autoKill_;
-  p.id = o.id_;
   p.target = o.targetRef_;
   p.updateType = o.updateType_;
   p.independentOfTimeScale = o.independent_;
   p.relative = o.relative_;
-  p.onStart = o.onStart_;
-  p.onPlay = o.onPlay_;
-  p.onPause = o.onPause_;
-  p.onRewind = o.onRewind_;
-  p.onUpdate = o.onUpdate_;
-  p.onStepComplete = o.onStepComplete_;
-  p.onComplete = o.onComplete_;
-  p.onKill = o.onKill_;
   return SetAs(p);
 }
 
 Tween& Tween::OnStart(std::function<void()> callback) {
-  onStart_ = std::move(callback);
+  Ext().onStart = std::move(callback);
   return *this;
 }
 Tween& Tween::OnPlay(std::function<void()> callback) {
-  onPlay_ = std::move(callback);
+  Ext().onPlay = std::move(callback);
   return *this;
 }
 Tween& Tween::OnPause(std::function<void()> callback) {
-  onPause_ = std::move(callback);
+  Ext().onPause = std::move(callback);
   return *this;
 }
 Tween& Tween::OnRewind(std::function<void()> callback) {
-  onRewind_ = std::move(callback);
+  Ext().onRewind = std::move(callback);
   return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> callback) {
-  onUpdate_ = std::move(callback);
+  Ext().onUpdate = std::move(callback);
   return *this;
 }
 Tween& Tween::OnStepComplete(std::function<void()> callback) {
-  onStepComplete_ = std::move(callback);
+  Ext().onStepComplete = std::move(callback);
   return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> callback) {
-  onComplete_ = std::move(callback);
+  Ext().onComplete = std::move(callback);
   return *this;
 }
 Tween& Tween::OnKill(std::function<void()> callback) {
-  onKill_ = std::move(callback);
+  Ext().onKill = std::move(callback);
   return *this;
 }
 
 void Tween::Play() {
   if (!alive_ || parent_ != nullptr || complete_ || playing_) return;
   playing_ = true;
-  Fire(onPlay_);
+  Fire(Get(&Extras::onPlay));
 }
 
 void Tween::Pause() {
   if (!alive_ || parent_ != nullptr || !playing_) return;
   playing_ = false;
-  Fire(onPause_);
+  Fire(Get(&Extras::onPause));
 }
 
 void Tween::TogglePause() {
@@ -219,7 +239,7 @@ void Tween::Rewind(bool includeDelay) {
   completedLoops_ = 0;
   position_ = 0;
   delayElapsed_ = includeDelay ? 0 : delay_;
-  Fire(onRewind_);
+  Fire(Get(&Extras::onRewind));
 }
 
 void Tween::Complete() {
@@ -236,7 +256,7 @@ void Tween::Complete() {
     int loop = static_cast<int>(std::floor(position_ / duration_));
     ShowLoop(loop, duration_);
     completedLoops_ = loop + 1;
-    Fire(onStepComplete_);
+    Fire(Get(&Extras::onStepComplete));
     if (alive_) Finish();
     return;
   }
@@ -286,16 +306,11 @@ double Tween::SpanInSequence() const {
   return delay_ + std::max(0.0f, duration_) * std::min(LoopCount(), static_cast<double>(std::max(1, loops_)));
 }
 
-bool Tween::TargetGone() const {
-  // A live weak reference means the object's memory is still there to ask.
-  return targetKey_ != nullptr && (targetRef_.expired() || targetKey_->IsDestroyed());
-}
-
 void Tween::Advance(double deltaTime) {
   if (!alive_ || !playing_ || complete_) return;
   if (!playAnnounced_) {
     playAnnounced_ = true;
-    Fire(onPlay_);
+    Fire(Get(&Extras::onPlay));
     if (!alive_) return;
   }
   if (delayElapsed_ < delay_) {
@@ -306,6 +321,14 @@ void Tween::Advance(double deltaTime) {
   }
   double position = position_ + deltaTime;
   const double d = duration_;
+  if (loops_ == 1 && started_ && d > 0 && position < d * (1 - END_ALLOWANCE)) {
+    // The common case, one loop on its way: no loop to find, no end to reach.
+    jumping_ = false;
+    position_ = position;
+    ShowLoop(0, position);
+    if (extras_ && extras_->onUpdate) Fire(extras_->onUpdate);
+    return;
+  }
   if (d > 0) {
     double nearest = std::round(position / d) * d;
     if (std::fabs(position - nearest) <= END_ALLOWANCE * d) position = nearest;
@@ -323,7 +346,7 @@ void Tween::MoveTo(double position, bool step) {
   if (!started_) {
     started_ = true;
     Startup();
-    Fire(onStart_);
+    Fire(Get(&Extras::onStart));
     if (!alive_) return;
   }
   jumping_ = !step;
@@ -334,8 +357,8 @@ void Tween::MoveTo(double position, bool step) {
     if (complete_) return;
     ShowLoop(0, 0);
     completedLoops_ = loops_ < 0 ? 1 : loops_;
-    if (step) Fire(onUpdate_);
-    Fire(onStepComplete_);
+    if (step) Fire(Get(&Extras::onUpdate));
+    Fire(Get(&Extras::onStepComplete));
     if (alive_) Finish();
     return;
   }
@@ -353,7 +376,7 @@ void Tween::MoveTo(double position, bool step) {
     ShowLoop(from, d);
     for (int loop = from; loop < to; ++loop) {
       completedLoops_ = loop + 1;
-      Fire(onStepComplete_);
+      Fire(Get(&Extras::onStepComplete));
       if (!alive_) return;
     }
     // A yoyo turns where it is; the other loop types jump back to their start.
@@ -372,15 +395,15 @@ void Tween::MoveTo(double position, bool step) {
     ShowLoop(last, d);
     if (complete_) return;
     completedLoops_ = loops_;
-    if (step) Fire(onUpdate_);
-    Fire(onStepComplete_);
+    if (step) Fire(Get(&Extras::onUpdate));
+    Fire(Get(&Extras::onStepComplete));
     if (alive_) Finish();
     return;
   }
   complete_ = false;
   completedLoops_ = to;
   ShowLoop(to, position - to * d);
-  if (step) Fire(onUpdate_);
+  if (step) Fire(Get(&Extras::onUpdate));
 }
 
 void Tween::ShowLoop(int loop, double time) {
@@ -388,10 +411,12 @@ void Tween::ShowLoop(int loop, double time) {
   const bool backwards = loopType_ == LoopType::Yoyo && loop % 2 == 1;
   const double local = d > 0 ? (backwards ? d - time : time) : d;
   double eased;
-  if (customEase_) {
-    eased = d > 0 ? customEase_(local, d) : 1.0;
+  if (extras_ && extras_->customEase) {
+    eased = d > 0 ? extras_->customEase(local, d) : 1.0;
   } else {
-    eased = d > 0 ? EaseValue(ease_, local / d, overshoot_, period_) : 1.0;
+    const double overshoot = extras_ ? extras_->overshoot : DEFAULT_OVERSHOOT;
+    const double period = extras_ ? extras_->period : 0;
+    eased = d > 0 ? EaseValue(ease_, local / d, overshoot, period) : 1.0;
   }
   struct Applying {
     Tween& t;
@@ -413,7 +438,7 @@ void Tween::Finish() {
   playing_ = false;
   position_ = Duration(true);
   if (!std::isfinite(position_)) position_ = completedLoops_ * static_cast<double>(duration_);
-  Fire(onComplete_);
+  Fire(Get(&Extras::onComplete));
   if (alive_ && autoKill_ && parent_ == nullptr) Die();
 }
 
@@ -421,7 +446,7 @@ void Tween::Die() {
   if (!alive_) return;
   alive_ = false;
   playing_ = false;
-  auto onKill = std::move(onKill_);
+  std::function<void()> onKill = extras_ ? std::move(extras_->onKill) : nullptr;
   ReleaseCallbacks();
   if (!applying_) {
     released_ = true;
@@ -432,8 +457,11 @@ void Tween::Die() {
 
 void Tween::ReleaseCallbacks() {
   // Callbacks often hold what holds the tween (a script's closure): letting go breaks the cycle.
-  onStart_ = onPlay_ = onPause_ = onRewind_ = onUpdate_ = onStepComplete_ = onComplete_ = onKill_ = nullptr;
-  customEase_ = nullptr;
+  if (!extras_) return;
+  Extras& e = *extras_;
+  e.onStart = e.onPlay = e.onPause = e.onRewind = e.onUpdate = e.onStepComplete = e.onComplete = e.onKill =
+      nullptr;
+  e.customEase = nullptr;
 }
 
 }  // namespace engine

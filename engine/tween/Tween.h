@@ -101,7 +101,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   int loops() const { return loops_; }
   LoopType loopType() const { return loopType_; }
   bool autoKill() const { return autoKill_; }
-  const std::string& id() const { return id_; }
+  const std::string& id() const;
   UpdateType updateType() const { return updateType_; }
   bool independentOfTimeScale() const { return independent_; }
   bool relative() const { return relative_; }
@@ -148,45 +148,53 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Marks it dead, runs OnKill and lets go of its callbacks.
   void Die();
   void ReleaseCallbacks();
-  bool TargetGone() const;
+  bool TargetGone() const {
+    // A live weak reference means the object's memory is still there to ask.
+    return targetKey_ != nullptr && (targetRef_.expired() || targetKey_->IsDestroyed());
+  }
   // Loops as a count (infinity for endless).
   double LoopCount() const;
   // Everything a sequence counts as this item's length: its delay and all its loops.
   double SpanInSequence() const;
 
-  TweenType type_;
-  std::weak_ptr<Object> targetRef_;
+  // Ordered for the runner: what every step reads comes first.
+  double position_ = 0;
+  double delayElapsed_ = 0;
   const Object* targetKey_ = nullptr;
+  Sequence* parent_ = nullptr;
   float duration_ = 0;
   float delay_ = 0;
   int loops_ = 1;
   LoopType loopType_ = LoopType::Restart;
   Ease ease_ = Ease::Linear;
-  double overshoot_ = DEFAULT_OVERSHOOT;
-  double period_ = 0;
-  EaseFunction customEase_;
-  bool autoKill_ = true;
-  std::string id_;
   UpdateType updateType_ = UpdateType::Normal;
-  bool independent_ = false;
-  bool relative_ = false;
-
-  double position_ = 0;
-  double delayElapsed_ = 0;
-  int completedLoops_ = 0;
+  bool alive_ = true;
   bool playing_ = true;
   bool started_ = false;
   bool complete_ = false;
-  bool alive_ = true;
-  bool playAnnounced_ = false;
   bool applying_ = false;
   bool jumping_ = false;
-  bool inRunner_ = false;
   bool released_ = false;
-  Sequence* parent_ = nullptr;
+  bool independent_ = false;
+  bool playAnnounced_ = false;
+  bool inRunner_ = false;
+  bool autoKill_ = true;
+  bool relative_ = false;
+  int completedLoops_ = 0;
+  TweenType type_;
+  std::weak_ptr<Object> targetRef_;
 
-  std::function<void()> onStart_, onPlay_, onPause_, onRewind_, onUpdate_, onStepComplete_, onComplete_,
-      onKill_;
+  // What few tweens have lives apart, so the runner's walk over thousands of tweens stays in cache.
+  struct Extras {
+    double overshoot = DEFAULT_OVERSHOOT;
+    double period = 0;
+    EaseFunction customEase;
+    std::string id;
+    std::function<void()> onStart, onPlay, onPause, onRewind, onUpdate, onStepComplete, onComplete, onKill;
+  };
+  Extras& Ext();
+  const std::function<void()>& Get(std::function<void()> Extras::*callback) const;
+  std::unique_ptr<Extras> extras_;
 };
 
 }  // namespace engine

@@ -98,9 +98,9 @@ class ValueTween : public Tween {
 
   ValueTween(const std::shared_ptr<Object>& target, Getter getter, Setter setter, T end, float duration)
       : Tween(TweenType::Tweener, target, duration),
-        getter_(std::move(getter)),
         setter_(std::move(setter)),
-        endGiven_(end) {}
+        endGiven_(end),
+        getter_(std::move(getter)) {}
 
   // Starts from `value` (or the current value plus `value` when relative) and ends at the current
   // value; the start is shown at once.
@@ -165,14 +165,15 @@ class ValueTween : public Tween {
     }
   }
 
-  Getter getter_;
+  // What each step reads first.
   Setter setter_;
-  T endGiven_;
   T start_{};
   T end_{};
+  AxisConstraint axis_ = AxisConstraint::None;
   bool hasStart_ = false;
   bool startGiven_ = false;
-  AxisConstraint axis_ = AxisConstraint::None;
+  T endGiven_;
+  Getter getter_;
 };
 
 using FloatTween = ValueTween<float>;

@@ -23,8 +23,10 @@
 #include "engine/media/Media_lua.h"
 #include "engine/tween/Tween_lua.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TweenComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/Ui_lua.h"
+#include "engine/ui/UiTweens_lua.h"
 #include "engine/web/WebRequest_lua.h"
 #include "net/Net.h"
 #include "net/Net_lua.h"
@@ -56,6 +58,7 @@ constexpr Module MODULES[] = {
   {"engine/media",               &engine::RegisterMediaComponents,    &engine::RegisterMediaLua},
   {"engine/ui",                  &engine::RegisterUiComponents,       &engine::RegisterUiLua},
   {"engine/ui text",             &engine::RegisterTextComponents,     nullptr},
+  {"engine/ui tweens",           &engine::RegisterTweenComponents,    &engine::RegisterUiTweensLua},
   {"sdk",                        &SDKManager::Register,               &sdk::RegisterSDKManagerLua},
   {"assets common",              nullptr,                             &MyUtils::RegisterCommonLua},
   {"assets",                     nullptr,                             &MyUtils::RegisterAssetManagerLua},

@@ -18,6 +18,7 @@
 #ifdef SHELL_FUZZ_ALL_COMPONENTS
 #include "engine/media/MediaComponents.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TweenComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "widgets/I18nText.h"
 #include "widgets/MyGradient.h"
@@ -27,6 +28,7 @@ namespace {
 bool RegisterAllComponents() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
+  engine::RegisterTweenComponents();
   engine::RegisterMediaComponents();
   RegisterWidgetComponents();
   MyUtils::MyGradient::RegisterType();

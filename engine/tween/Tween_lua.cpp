@@ -166,6 +166,32 @@ void AddTweenMembers(lua::Class<C>& c) {
       .Method("CompletedLoops", [](const C& t) { return t.CompletedLoops(); });
 }
 
+// A value tweener's own members besides those of every tween.
+template <typename T>
+void AddValueTween(lua_State* L, const char* name) {
+  using V = ValueTween<T>;
+  lua::Class<V> c(L, name);
+  c.template Base<Tween>();
+  AddTweenMembers(c);
+  c.Property("startValue", [](const V& t) { return t.startValue(); })
+      .Property("endValue", [](const V& t) { return t.endValue(); })
+      .Property("axisConstraint", &V::axisConstraint)
+      .Method("From",
+              [](std::shared_ptr<V> t, std::optional<bool> relative) {
+                t->From(relative.value_or(false));
+                return t;
+              })
+      .Method("ChangeStartValue",
+              [](std::shared_ptr<V> t, T value) {
+                t->ChangeStartValue(value);
+                return t;
+              })
+      .Method("SetAxisConstraint", [](std::shared_ptr<V> t, AxisConstraint axis) {
+        t->SetAxisConstraint(axis);
+        return t;
+      });
+}
+
 std::shared_ptr<Tween> ValueTo(lua::Value getter, lua::Value setter,
                                std::variant<float, Vector2, Vector3, Vector4, Color, std::string> end,
                                float duration) {
@@ -357,6 +383,12 @@ void RegisterTweenLua(lua_State* L) {
           throw lua::ArgError("SetAxisConstraint applies to tweens of a vector");
         return t;
       });
+
+  AddValueTween<float>(L, "Engine.FloatTween");
+  AddValueTween<Vector2>(L, "Engine.Vector2Tween");
+  AddValueTween<Vector3>(L, "Engine.Vector3Tween");
+  AddValueTween<Vector4>(L, "Engine.Vector4Tween");
+  AddValueTween<Color>(L, "Engine.ColorTween");
 
   lua::Class<TextTween> text(L, "Engine.TextTween");
   text.Base<Tween>();

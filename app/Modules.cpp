@@ -33,8 +33,10 @@
 #include "engine/ui/ControlComponents.h"
 #include "engine/ui/Controls_lua.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TweenComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiRendering_lua.h"
+#include "engine/ui/UiTweens_lua.h"
 #include "engine/ui/Ui_lua.h"
 #include "engine/web/WWW_lua.h"
 #include "engine/web/WebRequest_lua.h"
@@ -78,6 +80,7 @@ constexpr Module MODULES[] = {
   {"engine/ui controls",         &engine::RegisterControlComponents,  &engine::RegisterControlsLua},
   {"engine/ui rendering",        nullptr,                             &engine::RegisterUiRenderingLua},
   {"engine/imgui",               &engine::RegisterImguiComponents,    &engine::RegisterGUILua},
+  {"engine/ui tweens",           &engine::RegisterTweenComponents,    &engine::RegisterUiTweensLua},
   {"sdk",                        &SDKManager::Register,               &sdk::RegisterSDKManagerLua},
   {"assets common",              nullptr,                             &MyUtils::RegisterCommonLua},
   {"assets",                     nullptr,                             &MyUtils::RegisterAssetManagerLua},

@@ -22,6 +22,7 @@
 #include "engine/media/RendererComponents.h"
 #include "engine/ui/ControlComponents.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TweenComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "widgets/I18nText.h"
 #include "widgets/MyGradient.h"
@@ -32,6 +33,7 @@ bool RegisterAllComponents() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
   engine::RegisterControlComponents();
+  engine::RegisterTweenComponents();
   engine::RegisterMediaComponents();
   engine::RegisterRendererComponents();
   engine::RegisterImguiComponents();

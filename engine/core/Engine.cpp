@@ -280,6 +280,7 @@ void Engine::RunFrame() {
     if (BehaviourAccess::Started(*b) && BehaviourAccess::Live(*b))
       Guard("LateUpdate", [&] { b->LateUpdate(); });
   }
+  detail::RunHooks(FramePhase::Late);
 
   detail::RunHooks(FramePhase::Layout);
 

@@ -9,6 +9,7 @@ namespace engine {
 
 enum class FramePhase {
   Input,    // after the clock, before the main-thread queue: pointer and key events
+  Late,     // right after LateUpdate, before layout: late-update tweens
   Layout,   // after LateUpdate: layout and mesh rebuild
   PreGUI,   // before OnGUI
   PostGUI,  // after OnGUI

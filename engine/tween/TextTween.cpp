@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/tween/Tweens.h"
+
 namespace engine {
 namespace {
 
@@ -31,11 +33,16 @@ size_t TagLength(const std::string& s, size_t i) {
   return 0;
 }
 
+constexpr const char* UPPERCASE = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr const char* LOWERCASE = "abcdefghijklmnopqrstuvwxyz";
+constexpr const char* NUMERALS = "0123456789";
+constexpr const char* ALL = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
 }  // namespace
 
 TextTween::TextTween(const std::shared_ptr<Object>& target, Setter setter, std::string from, std::string to,
                      float duration, bool richText)
-    : Tween(target, duration),
+    : Tween(TweenType::Tweener, target, duration),
       setter_(std::move(setter)),
       from_(std::move(from)),
       to_(std::move(to)),
@@ -44,6 +51,54 @@ TextTween::TextTween(const std::shared_ptr<Object>& target, Setter setter, std::
       toPieces_(Split(to_, richText)) {
   for (const Piece& p : toPieces_)
     toVisible_ += p.markup ? 0 : 1;
+  random_.Seed(Tweens::NextSeed());
+}
+
+TextTween& TextTween::SetScramble(ScrambleMode mode, std::string chars) {
+  scramble_ = mode;
+  const char* set = ALL;
+  switch (mode) {
+    case ScrambleMode::Uppercase:
+      set = UPPERCASE;
+      break;
+    case ScrambleMode::Lowercase:
+      set = LOWERCASE;
+      break;
+    case ScrambleMode::Numerals:
+      set = NUMERALS;
+      break;
+    case ScrambleMode::Custom:
+      if (!chars.empty()) set = nullptr;
+      break;
+    case ScrambleMode::None:
+    case ScrambleMode::All:
+      break;
+  }
+  scrambleChars_.clear();
+  for (const Piece& p : Split(set != nullptr ? std::string(set) : chars, false))
+    scrambleChars_.push_back(p.bytes);
+  return *this;
+}
+
+TextTween& TextTween::SetRandomSeed(uint64_t seed) {
+  random_.Seed(seed);
+  return *this;
+}
+
+TextTween& TextTween::SetStartGetter(std::function<std::string()> getter) {
+  startGetter_ = std::move(getter);
+  return *this;
+}
+
+void TextTween::Startup() {
+  if (!startGetter_) return;
+  from_ = startGetter_();
+  fromPieces_ = Split(from_, richText_);
+}
+
+void TextTween::Released() {
+  setter_ = nullptr;
+  startGetter_ = nullptr;
 }
 
 std::vector<TextTween::Piece> TextTween::Split(const std::string& text, bool richText) {
@@ -58,7 +113,7 @@ std::vector<TextTween::Piece> TextTween::Split(const std::string& text, bool ric
   return pieces;
 }
 
-std::string TextTween::TextAt(int revealed) const {
+std::string TextTween::TextAt(int revealed) {
   std::string out;
   // The end text exactly: nothing of the start text is left.
   if (revealed >= toVisible_) return to_;
@@ -82,6 +137,11 @@ std::string TextTween::TextAt(int revealed) const {
     }
     out = lead + out;
   }
+  if (scramble_ != ScrambleMode::None) {
+    for (int i = revealed; i < toVisible_; ++i)
+      out += scrambleChars_[static_cast<size_t>(random_.Below(static_cast<int>(scrambleChars_.size())))];
+    return out;
+  }
   // The start text shows beyond the typed part, minus as many characters as were typed.
   int skipped = 0;
   for (const Piece& p : fromPieces_) {
@@ -94,7 +154,7 @@ std::string TextTween::TextAt(int revealed) const {
   return out;
 }
 
-void TextTween::Apply(double progress) {
+void TextTween::Apply(double progress, int) {
   // A small allowance keeps a step that lands exactly on a character boundary (0.1 s of 0.2f over
   // two characters) from rounding down through floating-point noise.
   constexpr double BOUNDARY_ALLOWANCE = 1e-5;

@@ -1,71 +1,200 @@
-// One running interpolation. A tween owns its progress and completion callback; the runner (Tweens)
-// advances it each frame in game time and drops it once it has completed or been killed. A tween may
-// name a target object: it stops when that object is destroyed, and Tweens::Complete(target) finishes
-// every tween of it at once.
+// One timed interpolation, or a sequence of them. A tween has a duration per loop, loops (-1 for
+// endless) of a loop type, a delay before its first loop, an ease, callbacks, and a position: the
+// time since its first loop began, loops included. The runner (Tweens) moves that position on in
+// game time each frame; Goto, Rewind, Restart and Complete set it directly, and every value in
+// between is shown through Apply. A tween may name a target object: it is killed when that object
+// is destroyed, and the library's operations find tweens by target or by id.
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
+#include <string>
 
 #include "engine/core/Object.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenEnums.h"
+#include "engine/tween/TweenParams.h"
 
 namespace engine {
 
-enum class Ease {
-  Linear = 0,
-  InQuad = 1,
-  OutQuad = 2,
-  InOutQuad = 3,
-};
+class Sequence;
 
-// The eased progress for linear progress `t` (clamped to [0, 1]); 0 and 1 map to themselves.
-double EaseValue(Ease ease, double t);
-
-class Tween {
+class Tween : public std::enable_shared_from_this<Tween> {
  public:
+  // Completed: it reached its end (a tween kept with SetAutoKill(false) is Completed and still
+  // alive until it is restarted or killed). Killed: it was stopped before its end.
   enum class State { Running, Completed, Killed };
 
   virtual ~Tween() = default;
   Tween(const Tween&) = delete;
   Tween& operator=(const Tween&) = delete;
 
+  // Settings. Each returns the tween so they chain; loops, delay and the update type count only
+  // before the tween has started.
   Tween& SetEase(Ease ease);
-  // Runs once, after the end value has been applied (naturally or through Complete).
+  Tween& SetEase(Ease ease, double overshoot, double period = 0);
+  Tween& SetEase(EaseFunction ease);
+  Tween& SetLoops(int loops, LoopType loopType = LoopType::Restart);
+  Tween& SetDelay(float seconds);
+  // On (the default): the tween is dropped once complete. Off: it stays, paused at its end, for
+  // Rewind, Restart or Goto, until killed.
+  Tween& SetAutoKill(bool autoKill);
+  Tween& SetId(std::string id);
+  Tween& SetTarget(const std::shared_ptr<Object>& target);
+  Tween& SetUpdate(UpdateType updateType, bool independentOfTimeScale = false);
+  Tween& SetUpdate(bool independentOfTimeScale);
+  // End values are offsets from the start values (tweeners; read when the tween starts).
+  Tween& SetRelative(bool relative = true);
+  Tween& SetAs(const TweenParams& params);
+  // The settings and callbacks of another tween (its target and id included).
+  Tween& SetAs(const Tween& other);
+
+  // Callbacks. OnStart: once, when the first loop begins (after the delay). OnPlay: each time it
+  // starts playing. OnUpdate: after each step that moved it. OnStepComplete: at the end of each
+  // loop. OnComplete: once at its end (naturally or through Complete). OnKill: when it stops
+  // existing (killed, or completed with auto-kill on).
+  Tween& OnStart(std::function<void()> callback);
+  Tween& OnPlay(std::function<void()> callback);
+  Tween& OnPause(std::function<void()> callback);
+  Tween& OnRewind(std::function<void()> callback);
+  Tween& OnUpdate(std::function<void()> callback);
+  Tween& OnStepComplete(std::function<void()> callback);
   Tween& OnComplete(std::function<void()> callback);
+  Tween& OnKill(std::function<void()> callback);
+
+  // Control. A tween inside a sequence is driven by the sequence only.
+  void Play();
+  void Pause();
+  void TogglePause();
+  // Back to the start and playing; with includeDelay the delay is waited for again.
+  void Restart(bool includeDelay = true);
+  // Back to the start, paused.
+  void Rewind(bool includeDelay = true);
+  // Applies the end value and runs the completion callbacks; nothing on a finished tween. An
+  // endless tween ends at the end of its current loop.
+  void Complete();
+  // Stops where it is, without the end value or the completion callback (with `complete`, the
+  // tween is completed first).
+  void Kill(bool complete = false);
+  // Moves to `position` seconds (loops included, delay excluded), playing afterwards or paused.
+  void Goto(double position, bool andPlay = false);
+
+  // State.
+  bool IsPlaying() const;
+  bool IsComplete() const { return complete_; }
+  // Not killed, and not dropped after completing.
+  bool isActive() const { return alive_; }
+  State state() const;
+  bool isStarted() const { return started_; }
+  // Time since the first loop began (with loops) or since the current loop began (without).
+  double Elapsed(bool includeLoops = true) const;
+  // One loop's duration, or all of them (infinity for endless loops).
+  double Duration(bool includeLoops = true) const;
+  int CompletedLoops() const { return completedLoops_; }
+  TweenType type() const { return type_; }
 
   Ease ease() const { return ease_; }
   float duration() const { return duration_; }
-  double elapsed() const { return elapsed_; }
-  State state() const { return state_; }
-  bool isActive() const { return state_ == State::Running; }
-  // The object this tween animates, used only as an identity; null for a tween without a target.
+  double elapsed() const { return position_; }
+  float delay() const { return delay_; }
+  int loops() const { return loops_; }
+  LoopType loopType() const { return loopType_; }
+  bool autoKill() const { return autoKill_; }
+  const std::string& id() const;
+  UpdateType updateType() const { return updateType_; }
+  bool independentOfTimeScale() const { return independent_; }
+  bool relative() const { return relative_; }
+  // The object this tween animates, used as an identity; null for a tween without a target.
   const Object* target() const { return targetKey_; }
-
-  // Applies the end value and runs the completion callback; nothing on a finished tween.
-  void Complete();
-  // Stops where it is, without the end value or the callback.
-  void Kill();
+  // The sequence holding this tween, or null.
+  const Sequence* parent() const { return parent_; }
 
  protected:
-  Tween(const std::shared_ptr<Object>& target, float duration);
-  // Shows the state at eased progress `progress` (1 at the end; eases may leave [0, 1] between).
-  virtual void Apply(double progress) = 0;
+  Tween(TweenType type, const std::shared_ptr<Object>& target, float duration);
+  // Called once, when the first loop begins: tweeners read their start values here.
+  virtual void Startup() {}
+  // Shows the state at eased progress `progress` (1 at the end; eases may leave [0, 1] between) in
+  // loop `loop` (counted from 0 for incremental loops, else 0).
+  virtual void Apply(double progress, int loop) = 0;
+  // True while the position is set rather than played through (Goto, Rewind, Complete, the jump
+  // back to the start of a restarted loop): sequences pass their callbacks silently then.
+  bool jumping() const { return jumping_; }
+  // Sequences grow as their items are added.
+  void SetDuration(float duration) { duration_ = duration; }
+  // Lets go of what the tween animates through (getters, setters, items) once it is dead; never
+  // while its Apply runs.
+  virtual void Released() {}
+  // Runs a callback held by the tween (exceptions go to the caller). A copy runs, so a callback
+  // that kills its own tween is not destroyed while it runs.
+  static void Fire(const std::function<void()>& callback) {
+    if (!callback) return;
+    auto running = callback;
+    running();
+  }
 
  private:
   friend class Tweens;
-  // Moves on by `deltaTime` seconds; completes the tween when its time is up.
-  void Advance(double deltaTime);
-  // Its target was given and has since been destroyed.
-  bool TargetGone() const;
-  void Finish();
+  friend class Sequence;
 
-  std::weak_ptr<Object> targetRef_;
+  // The runner's step: `deltaTime` seconds of its clock.
+  void Advance(double deltaTime);
+  // Sets the position and shows it, running the callbacks passed on the way.
+  // `step`: moved by the runner (OnUpdate runs) rather than set by Goto, Rewind or Complete.
+  void MoveTo(double position, bool step);
+  // The state at `time` seconds into loop `loop`.
+  void ShowLoop(int loop, double time);
+  void Finish();
+  // Marks it dead, runs OnKill and lets go of its callbacks.
+  void Die();
+  void ReleaseCallbacks();
+  bool TargetGone() const {
+    // A live weak reference means the object's memory is still there to ask.
+    return targetKey_ != nullptr && (targetRef_.expired() || targetKey_->IsDestroyed());
+  }
+  // Loops as a count (infinity for endless).
+  double LoopCount() const;
+  // Everything a sequence counts as this item's length: its delay and all its loops.
+  double SpanInSequence() const;
+
+  // Ordered for the runner: what every step reads comes first.
+  double position_ = 0;
+  double delayElapsed_ = 0;
   const Object* targetKey_ = nullptr;
+  Sequence* parent_ = nullptr;
   float duration_ = 0;
-  double elapsed_ = 0;
+  float delay_ = 0;
+  int loops_ = 1;
+  LoopType loopType_ = LoopType::Restart;
   Ease ease_ = Ease::Linear;
-  State state_ = State::Running;
-  std::function<void()> onComplete_;
+  UpdateType updateType_ = UpdateType::Normal;
+  bool alive_ = true;
+  bool playing_ = true;
+  bool started_ = false;
+  bool complete_ = false;
+  bool applying_ = false;
+  bool jumping_ = false;
+  bool released_ = false;
+  bool independent_ = false;
+  bool playAnnounced_ = false;
+  bool inRunner_ = false;
+  bool autoKill_ = true;
+  bool relative_ = false;
+  int completedLoops_ = 0;
+  TweenType type_;
+  std::weak_ptr<Object> targetRef_;
+
+  // What few tweens have lives apart, so the runner's walk over thousands of tweens stays in cache.
+  struct Extras {
+    double overshoot = DEFAULT_OVERSHOOT;
+    double period = 0;
+    EaseFunction customEase;
+    std::string id;
+    std::function<void()> onStart, onPlay, onPause, onRewind, onUpdate, onStepComplete, onComplete, onKill;
+  };
+  Extras& Ext();
+  const std::function<void()>& Get(std::function<void()> Extras::*callback) const;
+  std::unique_ptr<Extras> extras_;
 };
 
 }  // namespace engine

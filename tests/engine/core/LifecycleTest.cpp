@@ -256,6 +256,7 @@ TEST_F(Lifecycle, HooksRunAtTheirPhasesOfTheFrame) {
   Engine::AddHook(FramePhase::PostGUI, [&] { journal.push_back("postgui"); });
   Engine::AddHook(FramePhase::PreGUI, [&] { journal.push_back("pregui"); });
   Engine::AddHook(FramePhase::Layout, [&] { journal.push_back("layout"); });
+  Engine::AddHook(FramePhase::Late, [&] { journal.push_back("late"); });
   Engine::AddHook(FramePhase::Input, [&] { journal.push_back("input"); });
   engine::MainThread::Post([&] { journal.push_back("queue"); });
   onceId = Engine::AddHook(FramePhase::Input, [&] {
@@ -263,8 +264,8 @@ TEST_F(Lifecycle, HooksRunAtTheirPhasesOfTheFrame) {
     Engine::RemoveHook(onceId);
   });
   Frame();
-  EXPECT_EQ(journal, (Journal{"input", "queue", "r.Start", "r.Update", "r.LateUpdate", "layout", "pregui",
-                              "r.OnGUI", "postgui", "render"}));
+  EXPECT_EQ(journal, (Journal{"input", "queue", "r.Start", "r.Update", "r.LateUpdate", "late", "layout",
+                              "pregui", "r.OnGUI", "postgui", "render"}));
   Frame();
   EXPECT_EQ(once, 1);
   EXPECT_FALSE(engine::Engine::InFrame());

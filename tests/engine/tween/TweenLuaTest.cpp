@@ -68,4 +68,42 @@ TEST_F(TweenLua, TextTweensRevealThroughALuaSetterAndCompleteOrDieByTarget) {
   EXPECT_NE(exceptions[0].find("no label"), std::string::npos) << exceptions[0];
 }
 
+TEST_F(TweenLua, ScriptsBuildSequencesShortcutsAndControlTweens) {
+  vm->DoString(R"(
+    local E = Host.Engine
+    local T = E.Tweens
+    box = E.GameObject('box')
+    x, log = 0, {}
+    local s = T.Sequence()
+    s:Append(T.To(function() return x end, function(v) x = v end, 10, 1))
+     :Join(box.transform:TweenLocalMove(E.Vector3(0, 4, 0), 1))
+     :Insert(0.5, T.Scale(box.transform, 3, 1))
+     :AppendCallback(function() log[#log + 1] = 'end' end)
+     :SetLoops(2, E.LoopType.Yoyo)
+     :SetId('show')
+    seq = s
+    stepped = T.Float(0, 1, 1, function(v) end):SetEase(E.EaseFactory.StopMotion(4, E.Ease.Linear))
+    curve = T.To(function() return 0 end, function(v) curved = v end, 1, 1):SetEase(function(t) return t * t end)
+    T.DelayedCall(0.25, function() log[#log + 1] = 'delayed' end)
+    params = T.Params():SetLoops(3, E.LoopType.Incremental):SetId('p')
+    inc = T.To(function() return 0 end, function(v) counted = v end, 2, 1):SetAs(params)
+  )");
+  Frame(0.5);
+  EXPECT_EQ(Eval("return x .. ' ' .. box.transform.localPosition.y .. ' ' .. curved"), "5.0 2.0 0.25");
+  EXPECT_EQ(Eval("return tostring(seq:IsPlaying()) .. ' ' .. seq:Duration() .. ' ' .. seq:Duration(false)"),
+            "true 3.0 1.5");
+  Frame(1.0);
+  EXPECT_EQ(Eval("return x .. ' ' .. box.transform.localScale.x .. ' ' .. table.concat(log, ',')"),
+            "10.0 3.0 delayed,end");
+  Frame(0.75);
+  EXPECT_EQ(Eval("return x .. ' ' .. box.transform.localScale.x .. ' ' .. counted"), "7.5 1.5 4.5")
+      << "on the way back: the sequence is at 0.75 s";
+  EXPECT_EQ(Eval("return Host.Engine.Tweens.PauseById('show') .. ' ' .. Host.Engine.Tweens.Kill(box)"), "1 0")
+      << "the box's tweens belong to the sequence";
+  EXPECT_EQ(Eval("seq:Goto(1.5) return x .. ' ' .. tostring(seq:IsPlaying())"), "10.0 false");
+  EXPECT_EQ(Eval("return Host.Engine.Tweens.KillById('p', true) .. ' ' .. counted"), "1 6.0");
+  EXPECT_EQ(Eval("return Host.Engine.EaseFactory.Evaluate(Host.Engine.Ease.OutBounce, 0.5)"), "0.765625");
+  EXPECT_TRUE(exceptions.empty());
+}
+
 }  // namespace

@@ -22,6 +22,8 @@
 #include "engine/media/MediaComponents.h"
 #include "engine/media/Media_lua.h"
 #include "engine/tween/Tween_lua.h"
+#include "engine/ui/FormComponents.h"
+#include "engine/ui/Forms_lua.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/Ui_lua.h"
@@ -56,6 +58,7 @@ constexpr Module MODULES[] = {
   {"engine/media",               &engine::RegisterMediaComponents,    &engine::RegisterMediaLua},
   {"engine/ui",                  &engine::RegisterUiComponents,       &engine::RegisterUiLua},
   {"engine/ui text",             &engine::RegisterTextComponents,     nullptr},
+  {"engine/ui forms",            &engine::RegisterFormComponents,     &engine::RegisterFormsLua},
   {"sdk",                        &SDKManager::Register,               &sdk::RegisterSDKManagerLua},
   {"assets common",              nullptr,                             &MyUtils::RegisterCommonLua},
   {"assets",                     nullptr,                             &MyUtils::RegisterAssetManagerLua},

@@ -17,6 +17,7 @@
 
 #ifdef SHELL_FUZZ_ALL_COMPONENTS
 #include "engine/media/MediaComponents.h"
+#include "engine/ui/FormComponents.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiComponents.h"
 #include "widgets/I18nText.h"
@@ -27,6 +28,7 @@ namespace {
 bool RegisterAllComponents() {
   engine::RegisterUiComponents();
   engine::RegisterTextComponents();
+  engine::RegisterFormComponents();
   engine::RegisterMediaComponents();
   RegisterWidgetComponents();
   MyUtils::MyGradient::RegisterType();

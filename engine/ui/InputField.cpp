@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Fields.h"
@@ -437,7 +439,10 @@ void InputField::OnDeselect(BaseEventData& eventData) {
 
 void InputField::OnPointerDown(PointerEventData& eventData) {
   Selectable::OnPointerDown(eventData);
-  if (eventData.button != PointerEventData::InputButton::Left || !focused_) return;
+  if (eventData.button != PointerEventData::InputButton::Left) return;
+  // A tap on a selected field that is no longer being edited starts editing again.
+  ActivateInputField();
+  if (!focused_) return;
   SetCaretPosition(PositionAt(eventData.position, eventData.pressEventCamera()));
 }
 
@@ -464,20 +469,44 @@ int InputField::PositionAt(Vector2 screenPoint, Camera* camera) {
   // The mesh has a quad per UTF-16 unit of the shown string; characters past the BMP take two.
   std::u32string shown =
       inputType_ == InputType::Password ? std::u32string(text_.size(), asteriskChar_) : text_;
+  struct Glyph {
+    int line;
+    float cx, cy;
+  };
+  std::vector<Glyph> glyphs;
+  std::vector<std::pair<float, int>> lines;  // sum of centre heights and count, per line
   size_t unit = 0;
-  int best = static_cast<int>(text_.size());
-  float bestDistance = std::numeric_limits<float>::max();
+  int line = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
     size_t v = unit * 4;
     unit += shown[i] > 0xFFFF ? 2 : 1;
     if (v + 3 >= vertices.size()) break;
     Vector3 bl = vertices[v].position, tr = vertices[v + 2].position;
-    float cx = (bl.x + tr.x) / 2, cy = (bl.y + tr.y) / 2;
-    // Rows count for more than columns, so a point picks its line first.
-    float distance = std::abs(local.x - cx) + 4 * std::abs(local.y - cy);
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = static_cast<int>(i) + (local.x >= cx ? 1 : 0);
+    glyphs.push_back({line, (bl.x + tr.x) / 2, (bl.y + tr.y) / 2});
+    if (lines.size() <= static_cast<size_t>(line)) lines.resize(static_cast<size_t>(line) + 1);
+    lines[static_cast<size_t>(line)].first += glyphs.back().cy;
+    lines[static_cast<size_t>(line)].second += 1;
+    if (shown[i] == '\n') ++line;
+  }
+  // The line nearest the point first, then the character nearest along it.
+  int bestLine = 0;
+  float bestDy = std::numeric_limits<float>::max();
+  for (size_t l = 0; l < lines.size(); ++l) {
+    if (lines[l].second == 0) continue;
+    float dy = std::abs(local.y - lines[l].first / static_cast<float>(lines[l].second));
+    if (dy < bestDy) {
+      bestDy = dy;
+      bestLine = static_cast<int>(l);
+    }
+  }
+  int best = static_cast<int>(text_.size());
+  float bestDx = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    if (glyphs[i].line != bestLine) continue;
+    float dx = std::abs(local.x - glyphs[i].cx);
+    if (dx < bestDx) {
+      bestDx = dx;
+      best = static_cast<int>(i) + (local.x >= glyphs[i].cx ? 1 : 0);
     }
   }
   return Clamp(best);

@@ -10,6 +10,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -145,13 +146,21 @@ std::shared_ptr<DropdownItem> Dropdown::FindItemTemplate() {
   if (IsNull(list)) return nullptr;
   auto found = list->gameObject()->GetComponentsInChildren<DropdownItem>(true);
   if (!found.empty()) return found.front();
-  // Without a marked item, the object holding the item text (or image) is the item.
+  // Without a marked item, the row is what the pointer hits: the nearest object from the item text
+  // (or image) up that has a graphic taking hits, else the one holding the text.
   std::shared_ptr<Transform> holder;
   if (auto text = itemText(); !IsNull(text))
     holder = text->transform();
   else if (auto image = itemImage(); !IsNull(image))
     holder = image->transform();
   if (!holder || holder.get() == list.get() || !holder->IsChildOf(*list)) return nullptr;
+  for (auto t = holder; t && t.get() != list.get(); t = t->parent()) {
+    auto graphic = t->gameObject()->GetComponent<Graphic>();
+    if (graphic && graphic->raycastTarget()) {
+      holder = t;
+      break;
+    }
+  }
   return holder->gameObject()->AddComponent<DropdownItem>();
 }
 

@@ -1,9 +1,9 @@
 // A drop-down: a caption that shows the chosen option (text and image) and a list to choose from.
 // The list is the `template` object, a child kept inactive: Show switches it on and fills it with a
-// copy of its item (the object with a DropdownItem, holding `itemText` and `itemImage`) per option,
-// one below the other, in front of everything on a sorting canvas of its own, with a blocker behind
-// it that closes the list when the pointer lands anywhere else. Choosing an item sets the value and
-// closes the list.
+// copy of its item per option, one below the other, in front of everything on a sorting canvas of
+// its own, with a blocker behind it that closes the list when the pointer lands anywhere else. The
+// item is the object with a DropdownItem in the template or, without one, the nearest object from
+// `itemText` up whose graphic takes hits. Choosing an item sets the value and closes the list.
 #pragma once
 
 #include <memory>

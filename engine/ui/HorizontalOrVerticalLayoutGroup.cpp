@@ -25,9 +25,8 @@ HorizontalOrVerticalLayoutGroup::ChildSizes HorizontalOrVerticalLayoutGroup::Get
     sizes.min = sizes.preferred = Size(child, axis);
     sizes.flexible = 0;
   } else {
-    sizes.min = LayoutUtility::GetMinSize(child, axis);
-    sizes.preferred = LayoutUtility::GetPreferredSize(child, axis);
-    sizes.flexible = LayoutUtility::GetFlexibleSize(child, axis);
+    auto s = LayoutUtility::GetSizes(child, axis);
+    sizes = {s.min, s.preferred, s.flexible};
   }
   if (forceExpand) sizes.flexible = std::max(sizes.flexible, 1.0f);
   return sizes;

@@ -2,7 +2,8 @@
 #include "engine/ui/LayoutUtility.h"
 
 #include <algorithm>
-#include <functional>
+#include <iterator>
+#include <limits>
 
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/GameObject.h"
@@ -43,38 +44,51 @@ void ForEachOpinion(const GameObject& object, F&& visit) {
   }
 }
 
-float Property(const RectTransform& rect, float fallback, const std::function<float(const Opinion&)>& read) {
-  float value = fallback;
-  int bestPriority = -1 << 30;
+// The winning value of each size in one walk over the object's elements: the highest priority with
+// an opinion, the largest value among equals, 0 without any.
+struct Resolved {
+  float value[6] = {0, 0, 0, 0, 0, 0};
+  int priority[6];
+  Resolved() { std::fill(std::begin(priority), std::end(priority), std::numeric_limits<int>::min()); }
+};
+
+Resolved Resolve(const RectTransform& rect) {
+  Resolved r;
   ForEachOpinion(*rect.gameObject(), [&](const Opinion& o) {
-    float v = read(o);
-    if (v < 0) return;  // no opinion
-    if (o.priority > bestPriority) {
-      bestPriority = o.priority;
-      value = v;
-    } else if (o.priority == bestPriority && v > value) {
-      value = v;
+    const float values[6] = {o.minWidth,  o.preferredWidth,  o.flexibleWidth,
+                             o.minHeight, o.preferredHeight, o.flexibleHeight};
+    for (int k = 0; k < 6; ++k) {
+      float v = values[k];
+      if (v < 0) continue;  // no opinion
+      if (o.priority > r.priority[k]) {
+        r.priority[k] = o.priority;
+        r.value[k] = v;
+      } else if (o.priority == r.priority[k] && v > r.value[k]) {
+        r.value[k] = v;
+      }
     }
   });
-  return value;
+  return r;
 }
 
 }  // namespace
 
+LayoutUtility::Sizes LayoutUtility::GetSizes(const RectTransform& rect, int axis) {
+  Resolved r = Resolve(rect);
+  int base = axis == 0 ? 0 : 3;
+  return {r.value[base], std::max(r.value[base], r.value[base + 1]), r.value[base + 2]};
+}
+
 float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
-  return axis == 0 ? Property(rect, 0, [](const Opinion& o) { return o.minWidth; })
-                   : Property(rect, 0, [](const Opinion& o) { return o.minHeight; });
+  return GetSizes(rect, axis).min;
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
-  float preferred = axis == 0 ? Property(rect, 0, [](const Opinion& o) { return o.preferredWidth; })
-                              : Property(rect, 0, [](const Opinion& o) { return o.preferredHeight; });
-  return std::max(GetMinSize(rect, axis), preferred);
+  return GetSizes(rect, axis).preferred;
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
-  return axis == 0 ? Property(rect, 0, [](const Opinion& o) { return o.flexibleWidth; })
-                   : Property(rect, 0, [](const Opinion& o) { return o.flexibleHeight; });
+  return GetSizes(rect, axis).flexible;
 }
 
 bool LayoutUtility::HasLayoutElement(const GameObject& object) {

@@ -11,7 +11,11 @@ class GameObject;
 
 class LayoutUtility {
  public:
-  // axis 0 is horizontal, 1 vertical.
+  struct Sizes {
+    float min, preferred, flexible;
+  };
+  // All three sizes along an axis (0 horizontal, 1 vertical) from one look at the object.
+  static Sizes GetSizes(const RectTransform& rect, int axis);
   static float GetMinSize(const RectTransform& rect, int axis);
   // At least the minimum size.
   static float GetPreferredSize(const RectTransform& rect, int axis);

@@ -89,6 +89,7 @@ TEST_F(FormsLua, ScriptsListenToAnInputFieldAndEditIt) {
   EXPECT_EQ(Eval("return field.selectedText"), "23");
   InputSimulator::TypeText("9");
   Frame();
+  EXPECT_EQ(Eval("return Host.Engine.Input.inputString"), "9");
   InputSimulator::TapKey(KeyCode::Return);
   Frame();
   EXPECT_EQ(Eval("return submitted .. ' ' .. tostring(field.isFocused) .. ' ' .. tostring(field.multiLine)"),

@@ -32,6 +32,8 @@
 #include "engine/tween/Tween_lua.h"
 #include "engine/ui/ControlComponents.h"
 #include "engine/ui/Controls_lua.h"
+#include "engine/ui/FormComponents.h"
+#include "engine/ui/Forms_lua.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TweenComponents.h"
 #include "engine/ui/UiComponents.h"
@@ -78,6 +80,7 @@ constexpr Module MODULES[] = {
   {"engine/ui",                  &engine::RegisterUiComponents,       &engine::RegisterUiLua},
   {"engine/ui text",             &engine::RegisterTextComponents,     nullptr},
   {"engine/ui controls",         &engine::RegisterControlComponents,  &engine::RegisterControlsLua},
+  {"engine/ui forms",            &engine::RegisterFormComponents,     &engine::RegisterFormsLua},
   {"engine/ui rendering",        nullptr,                             &engine::RegisterUiRenderingLua},
   {"engine/imgui",               &engine::RegisterImguiComponents,    &engine::RegisterGUILua},
   {"engine/ui tweens",           &engine::RegisterTweenComponents,    &engine::RegisterUiTweensLua},

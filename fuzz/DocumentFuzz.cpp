@@ -21,6 +21,7 @@
 #include "engine/media/MediaComponents.h"
 #include "engine/media/RendererComponents.h"
 #include "engine/ui/ControlComponents.h"
+#include "engine/ui/FormComponents.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TweenComponents.h"
 #include "engine/ui/UiComponents.h"
@@ -34,6 +35,7 @@ bool RegisterAllComponents() {
   engine::RegisterTextComponents();
   engine::RegisterControlComponents();
   engine::RegisterTweenComponents();
+  engine::RegisterFormComponents();
   engine::RegisterMediaComponents();
   engine::RegisterRendererComponents();
   engine::RegisterImguiComponents();

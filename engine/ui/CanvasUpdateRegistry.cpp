@@ -2,6 +2,7 @@
 #include "engine/ui/CanvasUpdateRegistry.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,9 +15,15 @@ struct Entry {
   std::weak_ptr<Component> owner;
   const Component* key;
 };
+// A queue in registration order, with its keys for the duplicate check (whole trees of elements
+// register at once when a layout moves them).
+struct Queue {
+  std::vector<Entry> entries;
+  std::unordered_set<const Component*> keys;
+};
 struct RegistryState {
-  std::vector<Entry> layout;
-  std::vector<Entry> graphic;
+  Queue layout;
+  Queue graphic;
   bool rebuildingLayout = false;
   bool rebuildingGraphics = false;
 };
@@ -25,18 +32,16 @@ RegistryState& S() {
   return s;
 }
 
-void Add(std::vector<Entry>& queue, const std::shared_ptr<Component>& owner) {
+void Add(Queue& queue, const std::shared_ptr<Component>& owner) {
   if (!owner || !dynamic_cast<ICanvasElement*>(owner.get())) return;
-  for (const auto& e : queue) {
-    if (e.key == owner.get()) return;
-  }
-  queue.push_back({owner, owner.get()});
+  if (!queue.keys.insert(owner.get()).second) return;
+  queue.entries.push_back({owner, owner.get()});
 }
 
-void Drain(std::vector<Entry>& queue, CanvasUpdate phase) {
+void Drain(Queue& queue, CanvasUpdate phase) {
   // Indexing rather than iterating: rebuilding may register more elements.
-  for (size_t i = 0; i < queue.size(); ++i) {
-    auto owner = queue[i].owner.lock();
+  for (size_t i = 0; i < queue.entries.size(); ++i) {
+    auto owner = queue.entries[i].owner.lock();
     if (IsNull(owner)) continue;
     try {
       dynamic_cast<ICanvasElement&>(*owner).Rebuild(phase);
@@ -44,7 +49,8 @@ void Drain(std::vector<Entry>& queue, CanvasUpdate phase) {
       Debug::LogException(fmt::format("UI rebuild of \"{}\" failed: {}", owner->name(), e.what()));
     }
   }
-  queue.clear();
+  queue.entries.clear();
+  queue.keys.clear();
 }
 }  // namespace
 
@@ -57,8 +63,9 @@ void CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(const std::sha
 }
 
 void CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(const Component* owner) {
-  auto drop = [owner](std::vector<Entry>& q) {
-    q.erase(std::remove_if(q.begin(), q.end(), [owner](const Entry& e) { return e.key == owner; }), q.end());
+  auto drop = [owner](Queue& q) {
+    if (q.keys.erase(owner) == 0) return;
+    std::erase_if(q.entries, [owner](const Entry& e) { return e.key == owner; });
   };
   auto& s = S();
   // While a queue drains, its entries stay; destroyed owners are skipped by the drain.

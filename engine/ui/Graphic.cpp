@@ -8,6 +8,7 @@
 #include "engine/media/Material.h"
 #include "engine/media/Shader.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RawImage.h"
 
 namespace engine {
@@ -46,6 +47,7 @@ void Graphic::SetLayoutDirty() {
   if (IsDestroyed() || !isActiveAndEnabled()) return;
   CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(
       std::static_pointer_cast<Component>(shared_from_this()));
+  LayoutRebuilder::MarkLayoutForRebuild(std::dynamic_pointer_cast<RectTransform>(transform()));
 }
 
 void Graphic::SetMaterialDirty() {}
@@ -139,6 +141,8 @@ void Graphic::OnDisable() {
   CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
   mesh_.Clear();
   verticesDirty_ = true;
+  // Its size no longer counts for the layout around it.
+  LayoutRebuilder::MarkLayoutForRebuild(std::dynamic_pointer_cast<RectTransform>(transform()));
 }
 
 void Graphic::OnDestroy() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -34,7 +35,10 @@ struct TouchEvent {
   TouchPhase phase;
   Vector2 position;
 };
-using Event = std::variant<KeyEvent, MouseEvent, ScrollEvent, TouchEvent>;
+struct TextEvent {
+  std::shared_ptr<const std::string> text;
+};
+using Event = std::variant<KeyEvent, MouseEvent, ScrollEvent, TouchEvent, TextEvent>;
 
 struct InputState {
   int64_t frame = -1;  // frame whose state is current
@@ -47,7 +51,20 @@ struct InputState {
   std::map<int, Touch> touches;  // by finger id, in id order
   std::vector<int> touchOrder;   // fingers in the order they began
   Vector3 acceleration{0, 0, -1};
+  std::string typed;  // this frame's characters
 };
+
+// The character a key types (0 for keys that type nothing): letters lower case, as without shift.
+char TypedChar(KeyCode key) {
+  int code = static_cast<int>(key);
+  if (key == KeyCode::Space || (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9) ||
+      (key >= KeyCode::A && key <= KeyCode::Z)) {
+    return static_cast<char>(code);
+  }
+  if (key == KeyCode::Backspace) return '\b';
+  if (key == KeyCode::Return || key == KeyCode::KeypadEnter) return '\n';
+  return 0;
+}
 
 InputState& S() {
   static InputState s;
@@ -57,7 +74,10 @@ InputState& S() {
 void Apply(InputState& s, const Event& event) {
   if (auto* k = std::get_if<KeyEvent>(&event)) {
     if (k->down) {
-      if (s.held.insert(k->key).second) s.down.insert(k->key);
+      if (s.held.insert(k->key).second) {
+        s.down.insert(k->key);
+        if (char c = TypedChar(k->key)) s.typed.push_back(c);
+      }
       if (k->tap) s.deferred.push_back(KeyEvent{k->key, false});
     } else if (s.held.erase(k->key)) {
       s.up.insert(k->key);
@@ -70,6 +90,8 @@ void Apply(InputState& s, const Event& event) {
     } else if (s.buttonsHeld.erase(m->button)) {
       s.buttonsUp.insert(m->button);
     }
+  } else if (auto* text = std::get_if<TextEvent>(&event)) {
+    s.typed += *text->text;
   } else if (auto* w = std::get_if<ScrollEvent>(&event)) {
     s.scroll = s.scroll + w->delta;
   } else if (auto* t = std::get_if<TouchEvent>(&event)) {
@@ -112,6 +134,7 @@ InputState& Sync() {
   s.buttonsDown.clear();
   s.buttonsUp.clear();
   s.scroll = Vector2();
+  s.typed.clear();
   // Fingers that ended last frame leave; the others become stationary until they move again.
   for (auto it = s.touches.begin(); it != s.touches.end();) {
     if (it->second.phase == TouchPhase::Ended || it->second.phase == TouchPhase::Canceled) {
@@ -191,6 +214,9 @@ Touch Input::GetTouch(int index) {
 Vector3 Input::acceleration() {
   return S().acceleration;
 }
+const std::string& Input::inputString() {
+  return Sync().typed;
+}
 void Input::Reset() {
   S() = InputState{};
 }
@@ -224,6 +250,9 @@ void InputSimulator::TouchMove(int fingerId, Vector2 position) {
 }
 void InputSimulator::TouchEnd(int fingerId, Vector2 position) {
   Queue(TouchEvent{fingerId, TouchPhase::Ended, position});
+}
+void InputSimulator::TypeText(const std::string& text) {
+  Queue(TextEvent{std::make_shared<const std::string>(text)});
 }
 void InputSimulator::SetAcceleration(Vector3 value) {
   S().acceleration = value;

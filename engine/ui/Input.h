@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -95,6 +96,9 @@ class Input {
   static bool touchSupported() { return true; }
   static bool multiTouchEnabled() { return true; }
   static Vector3 acceleration();
+  // Characters typed this frame, in order (UTF-8): printable keys and typed text, with '\b' for
+  // Backspace and '\n' for Return and the keypad's Enter, so text entry keeps its order.
+  static const std::string& inputString();
 
   // Forgets every key, button, touch and queued event (tests).
   static void Reset();
@@ -116,6 +120,8 @@ class InputSimulator {
   static void TouchMove(int fingerId, Vector2 position);
   static void TouchEnd(int fingerId, Vector2 position);
   static void SetAcceleration(Vector3 value);
+  // Text typed in one go, as an on-screen keyboard or an input method delivers it (UTF-8).
+  static void TypeText(const std::string& text);
 };
 
 }  // namespace engine

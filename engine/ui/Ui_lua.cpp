@@ -176,6 +176,7 @@ void RegisterUiLua(lua_State* L) {
       .StaticProperty("touchCount", &Input::touchCount)
       .StaticProperty("touches", &Input::touches)
       .StaticProperty("anyKeyDown", &Input::anyKeyDown)
+      .StaticProperty("inputString", [] { return Input::inputString(); })
       .StaticProperty("acceleration", &Input::acceleration);
 }
 

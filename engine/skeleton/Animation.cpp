@@ -150,22 +150,6 @@ void Animation::Apply(Skeleton& skeleton, float time, bool loop, float alpha) co
     timeline->Apply(skeleton, time, alpha);
 }
 
-void Animation::Events(float lastTime, float time, bool loop, std::vector<const Event*>& out) const {
-  if (events_.Empty() || time <= lastTime) return;
-  if (!loop || duration_ <= 0) {
-    events_.Fire(lastTime, std::min(time, duration_), out);
-    return;
-  }
-  const float firstLoop = lastTime < 0 ? 0 : std::floor(lastTime / duration_);
-  const float lastLoop = std::floor(time / duration_);
-  float from = lastTime < 0 ? lastTime : lastTime - firstLoop * duration_;
-  for (float loopIndex = firstLoop; loopIndex < lastLoop; ++loopIndex) {
-    events_.Fire(from, duration_, out);
-    from = -1;  // the next play through takes in its events at 0
-  }
-  events_.Fire(from, time - lastLoop * duration_, out);
-}
-
 void Animation::Reset(Skeleton& skeleton) const {
   for (const auto& timeline : timelines_)
     timeline->Reset(skeleton);

@@ -153,9 +153,10 @@ class Animation {
   // Poses the skeleton at `time`, counted from the start of the first play through: a looping
   // animation wraps it, one that does not stops at its end.
   void Apply(Skeleton& skeleton, float time, bool loop, float alpha = 1) const;
-  // Appends the events passed going from lastTime to time (both counted like Apply's), once for every
-  // play through crossed.
-  void Events(float lastTime, float time, bool loop, std::vector<const Event*>& out) const;
+  // The events keyed in (from, to] of one play through; a `from` below 0 takes in events at 0.
+  void EventsWithin(float from, float to, std::vector<const Event*>& out) const {
+    events_.Fire(from, to, out);
+  }
   void Reset(Skeleton& skeleton) const;
 
  private:

@@ -76,26 +76,33 @@ bool AnimationState::Advance(Track& track, const std::shared_ptr<TrackEntry>& en
   entry->lastTime_ = now;
   if (now < 0 || now <= last) return true;
 
-  std::vector<const Event*> events;
-  entry->animation_->Events(last, now, entry->loop, events);
-  for (const Event* event : events) {
-    if (entry->onEvent) entry->onEvent(*entry, *event);
-    if (onEvent) onEvent(*entry, *event);
-    if (track.current != entry) return false;
-  }
-
-  const float duration = entry->animation_->Duration();
-  int completions = 0;
-  if (entry->loop && duration > 0)
-    completions = static_cast<int>(std::floor(now / duration) - std::floor(std::max(last, 0.0f) / duration));
-  else if (last < duration && now >= duration)
-    completions = 1;
-  for (int i = 0; i < completions; ++i) {
+  // Callbacks may replace the entry; whatever it had still to report is then dropped.
+  auto report = [&](float from, float to, bool completes) {
+    std::vector<const Event*> events;
+    entry->animation_->EventsWithin(from, to, events);
+    for (const Event* event : events) {
+      if (entry->onEvent) entry->onEvent(*entry, *event);
+      if (onEvent) onEvent(*entry, *event);
+      if (track.current != entry) return false;
+    }
+    if (!completes) return true;
     if (entry->onComplete) entry->onComplete(*entry);
     if (onComplete) onComplete(*entry);
-    if (track.current != entry) return false;
+    return track.current == entry;
+  };
+
+  const float duration = entry->animation_->Duration();
+  if (!entry->loop || duration <= 0)
+    return report(last, std::min(now, duration), last < duration && now >= duration);
+  // A play through's events come before its completion, and both before the next one's events.
+  const float firstLoop = last < 0 ? 0 : std::floor(last / duration);
+  const float lastLoop = std::floor(now / duration);
+  float from = last < 0 ? last : last - firstLoop * duration;
+  for (float loop = firstLoop; loop < lastLoop; ++loop) {
+    if (!report(from, duration, true)) return false;
+    from = -1;
   }
-  return true;
+  return report(from, now - lastLoop * duration, false);
 }
 
 void AnimationState::Update(float delta) {

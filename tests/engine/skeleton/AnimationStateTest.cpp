@@ -30,7 +30,7 @@ void Steps(AnimationState& state, int count, float delta) {
     state.Update(delta);
 }
 
-TEST(AnimationState, LoopingTrackCompletesOncePerLoopAndFiresEachEventOncePerLoop) {
+TEST(SkeletonAnimationState, LoopingTrackCompletesOncePerLoopAndFiresEachEventOncePerLoop) {
   auto data = skeleton_test::Arm();
   AnimationState state(data);
   Recorder recorder;
@@ -42,7 +42,7 @@ TEST(AnimationState, LoopingTrackCompletesOncePerLoopAndFiresEachEventOncePerLoo
                                       "event wave", "complete swing", "event step"}));
 }
 
-TEST(AnimationState, OneUpdateAcrossSeveralLoopsReportsEachLoop) {
+TEST(SkeletonAnimationState, OneUpdateAcrossSeveralLoopsReportsEachLoop) {
   auto data = skeleton_test::Arm();
   AnimationState state(data);
   Recorder recorder;
@@ -54,7 +54,7 @@ TEST(AnimationState, OneUpdateAcrossSeveralLoopsReportsEachLoop) {
                                       "event wave", "complete swing", "event step"}));
 }
 
-TEST(AnimationState, NonLoopingTrackCompletesOnceAndHoldsItsLastPose) {
+TEST(SkeletonAnimationState, NonLoopingTrackCompletesOnceAndHoldsItsLastPose) {
   auto data = skeleton_test::Arm();
   AnimationState state(data);
   Recorder recorder;
@@ -70,7 +70,7 @@ TEST(AnimationState, NonLoopingTrackCompletesOnceAndHoldsItsLastPose) {
   EXPECT_FLOAT_EQ(skeleton.FindBone("root")->x, 14);
 }
 
-TEST(AnimationState, QueuedEntryStartsWhenThePreviousEnds) {
+TEST(SkeletonAnimationState, QueuedEntryStartsWhenThePreviousEnds) {
   auto data = skeleton_test::Arm();
   AnimationState state(data);
   Recorder recorder;
@@ -94,7 +94,7 @@ TEST(AnimationState, QueuedEntryStartsWhenThePreviousEnds) {
   EXPECT_FLOAT_EQ(skeleton.FindBone("fore")->scaleX, 1);
 }
 
-TEST(AnimationState, SetAnimationFromACallbackStopsTheReplacedEntry) {
+TEST(SkeletonAnimationState, SetAnimationFromACallbackStopsTheReplacedEntry) {
   auto data = skeleton_test::Arm();
   AnimationState state(data);
   std::vector<std::string> events;
@@ -108,7 +108,7 @@ TEST(AnimationState, SetAnimationFromACallbackStopsTheReplacedEntry) {
   EXPECT_EQ(state.Current(0)->GetAnimation().Name(), "rest");
 }
 
-TEST(AnimationState, EventsCarryKeyedValuesOverTheirKinds) {
+TEST(SkeletonAnimationState, EventsCarryKeyedValuesOverTheirKinds) {
   auto data = skeleton_test::Arm();
   AnimationState state(data);
   std::vector<std::pair<int, std::string>> seen;
@@ -118,7 +118,7 @@ TEST(AnimationState, EventsCarryKeyedValuesOverTheirKinds) {
   EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{1, ""}, {0, "bye"}}));
 }
 
-TEST(AnimationState, UnknownAnimationIsRefused) {
+TEST(SkeletonAnimationState, UnknownAnimationIsRefused) {
   AnimationState state(skeleton_test::Arm());
   EXPECT_THROW(state.SetAnimation(0, "dance", true), std::invalid_argument);
   EXPECT_THROW(state.AddAnimation(1, "dance", true), std::invalid_argument);

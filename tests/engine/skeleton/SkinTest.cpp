@@ -13,7 +13,7 @@ using engine::skeleton::Skin;
 
 namespace {
 
-TEST(Skin, CopySharesObjectsAndOtherWinsOnEqualKeys) {
+TEST(SkeletonSkin, CopySharesObjectsAndOtherWinsOnEqualKeys) {
   auto hat = std::make_shared<RegionAttachment>("hat");
   auto cap = std::make_shared<RegionAttachment>("hat");
   Skin parts("parts");
@@ -30,7 +30,7 @@ TEST(Skin, CopySharesObjectsAndOtherWinsOnEqualKeys) {
   EXPECT_EQ(dressed.Size(), 2u);
 }
 
-TEST(Skin, SetReplacesAndNullRemoves) {
+TEST(SkeletonSkin, SetReplacesAndNullRemoves) {
   Skin skin("s");
   skin.SetAttachment(2, "a", std::make_shared<RegionAttachment>("a"));
   auto other = std::make_shared<RegionAttachment>("a");
@@ -41,7 +41,7 @@ TEST(Skin, SetReplacesAndNullRemoves) {
   EXPECT_EQ(skin.Size(), 0u);
 }
 
-TEST(Skin, SkeletonSwapsShownAttachmentsWithTheSkinAndFallsBackOnDefault) {
+TEST(SkeletonSkin, SkeletonSwapsShownAttachmentsWithTheSkinAndFallsBackOnDefault) {
   auto data = skeleton_test::Arm();
   Skeleton skeleton(data);
   auto* sleeve = skeleton.FindSlot("sleeve");

@@ -31,7 +31,7 @@ float Curve::Apply(float t) const {
     case Kind::Bezier: {
       // x(s) is monotonic for control points inside the unit square: bisect for the s giving t.
       float lo = 0, hi = 1, s = t;
-      for (int i = 0; i < 40; ++i) {
+      for (int i = 0; i < 24; ++i) {  // 2^-24: as close as a float gets
         s = (lo + hi) / 2;
         if (BezierAt(cx1, cx2, s) < t)
           lo = s;

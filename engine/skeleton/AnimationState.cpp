@@ -98,7 +98,9 @@ bool AnimationState::Advance(Track& track, const std::shared_ptr<TrackEntry>& en
   const float firstLoop = last < 0 ? 0 : std::floor(last / duration);
   const float lastLoop = std::floor(now / duration);
   float from = last < 0 ? last : last - firstLoop * duration;
-  for (float loop = firstLoop; loop < lastLoop; ++loop) {
+  // Counted in whole numbers: past 2^24 play throughs adding 1 to a float no longer moves it.
+  const auto crossed = static_cast<long long>(lastLoop - firstLoop);
+  for (long long loop = 0; loop < crossed; ++loop) {
     if (!report(from, duration, true)) return false;
     from = -1;
   }

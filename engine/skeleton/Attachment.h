@@ -2,12 +2,15 @@
 // picture comes from is looked up by whoever draws it, so loading skeleton data never needs an atlas.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 namespace engine::skeleton {
+
+class Bone;
 
 enum class AttachmentType { Region, Mesh };
 
@@ -32,6 +35,10 @@ class RegionAttachment : public Attachment {
   std::string path;  // the atlas region's name; the attachment's name when the document gives none
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
   Color color = Color::white();
+
+  // The picture's corners in the world as x, y pairs: bottom left, bottom right, top right, top left
+  // (y up), for the bone's current world transform.
+  std::array<float, 8> ComputeWorldVertices(const Bone& bone) const;
 };
 
 // A picture on triangles: vertices are (x, y) pairs in the bone's space, uvs (u, v) pairs in the
@@ -46,6 +53,9 @@ class MeshAttachment : public Attachment {
   int hullLength = 0;  // the first hullLength vertices outline the mesh
   float width = 0, height = 0;
   Color color = Color::white();
+
+  // `vertices` through the bone's current world transform, in the same order.
+  std::vector<float> ComputeWorldVertices(const Bone& bone) const;
 };
 
 }  // namespace engine::skeleton

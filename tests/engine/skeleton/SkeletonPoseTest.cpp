@@ -2,6 +2,9 @@
 // hand: each child's position goes through its parent's rotation and scale, and its axes through both.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonFixture.h"
 
@@ -85,6 +88,42 @@ TEST(SkeletonPose, SlotTimelinesSwapAttachmentAndFadeColour) {
   EXPECT_NEAR(hand->color.r, 0.25f, 1e-5);
   skeleton.SetSlotsToSetupPose();
   EXPECT_EQ(hand->attachment->Name(), "hand");
+}
+
+}  // namespace
+
+namespace {
+
+// On the upper arm (world (10, 0), turned 90, x doubled) a local point (px, py) lands at (10 - py, 2 px).
+TEST(SkeletonPose, AttachmentsFollowTheirBoneIntoTheWorld) {
+  using engine::skeleton::MeshAttachment;
+  using engine::skeleton::RegionAttachment;
+  Skeleton skeleton(skeleton_test::Arm());
+  const auto& upper = *skeleton.FindBone("upper");
+
+  RegionAttachment region("r");
+  region.x = 1;
+  region.width = 4;
+  region.height = 2;
+  const std::array<float, 8> corners = {11, -2, 11, 6, 9, 6, 9, -2};
+  const auto world = region.ComputeWorldVertices(upper);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_NEAR(world[i], corners[i], 1e-4) << i;
+
+  // Turned a quarter in the bone's space: its width now runs along the bone's y axis.
+  region.rotation = 90;
+  const std::array<float, 8> turned = {12, 4, 8, 4, 8, 0, 12, 0};
+  const auto turnedWorld = region.ComputeWorldVertices(upper);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_NEAR(turnedWorld[i], turned[i], 1e-4) << i;
+
+  MeshAttachment mesh("m");
+  mesh.vertices = {0, 0, 1, 0, 0, 1};
+  const std::vector<float> expected = {10, 0, 10, 2, 9, 0};
+  const auto meshWorld = mesh.ComputeWorldVertices(upper);
+  ASSERT_EQ(meshWorld.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_NEAR(meshWorld[i], expected[i], 1e-4) << i;
 }
 
 }  // namespace

@@ -118,13 +118,13 @@ void AttachmentTimeline::Apply(Skeleton& skeleton, float time, float /*alpha*/) 
                                [](float t, const Key& key) { return t < key.time; });
   const std::string& name = (next - 1)->name;
   Slot& slot = skeleton.Slots()[slot_];
-  slot.attachment = name.empty() ? nullptr : skeleton.GetAttachment(slot_, name);
+  slot.SetAttachment(name.empty() ? nullptr : skeleton.GetAttachment(slot_, name), name);
 }
 
 void AttachmentTimeline::Reset(Skeleton& skeleton) const {
   Slot& slot = skeleton.Slots()[slot_];
   const std::string& name = slot.Data().attachmentName;
-  slot.attachment = name.empty() ? nullptr : skeleton.GetAttachment(slot_, name);
+  slot.SetAttachment(name.empty() ? nullptr : skeleton.GetAttachment(slot_, name), name);
 }
 
 void EventTimeline::Fire(float lastTime, float time, std::vector<const Event*>& out) const {

@@ -72,7 +72,7 @@ void Skeleton::SetSlotsToSetupPose() {
   for (auto& slot : slots_) {
     slot.color = slot.Data().color;
     const std::string& name = slot.Data().attachmentName;
-    slot.attachment = name.empty() ? nullptr : GetAttachment(slot.Index(), name);
+    slot.SetAttachment(name.empty() ? nullptr : GetAttachment(slot.Index(), name), name);
   }
 }
 
@@ -107,15 +107,16 @@ void Skeleton::SetSkin(std::shared_ptr<Skin> skin) {
   if (skin) {
     if (skin_) {
       for (auto& slot : slots_) {
-        if (!slot.attachment) continue;
-        if (Attachment* swapped = skin->GetAttachment(slot.Index(), slot.attachment->Name()))
-          slot.attachment = swapped;
+        if (!slot.GetAttachment()) continue;
+        if (Attachment* swapped = skin->GetAttachment(slot.Index(), slot.AttachmentName()))
+          slot.SetAttachment(swapped, slot.AttachmentName());
       }
     } else {
       for (auto& slot : slots_) {
         const std::string& name = slot.Data().attachmentName;
         if (name.empty()) continue;
-        if (Attachment* attachment = skin->GetAttachment(slot.Index(), name)) slot.attachment = attachment;
+        if (Attachment* attachment = skin->GetAttachment(slot.Index(), name))
+          slot.SetAttachment(attachment, name);
       }
     }
   }
@@ -123,9 +124,9 @@ void Skeleton::SetSkin(std::shared_ptr<Skin> skin) {
   std::shared_ptr<Skin> old = std::move(skin_);
   skin_ = std::move(skin);
   for (auto& slot : slots_) {
-    if (!slot.attachment) continue;
-    Attachment* reachable = GetAttachment(slot.Index(), slot.attachment->Name());
-    if (reachable != slot.attachment) slot.attachment = reachable;
+    if (!slot.GetAttachment()) continue;
+    Attachment* reachable = GetAttachment(slot.Index(), slot.AttachmentName());
+    if (reachable != slot.GetAttachment()) slot.SetAttachment(reachable, slot.AttachmentName());
   }
 }
 
@@ -146,13 +147,13 @@ void Skeleton::SetAttachment(const std::string& slotName, const std::string& att
   Slot* slot = FindSlot(slotName);
   if (!slot) throw std::invalid_argument("skeleton \"" + data_->name + "\" has no slot \"" + slotName + "\"");
   if (attachmentName.empty()) {
-    slot->attachment = nullptr;
+    slot->SetAttachment(nullptr, {});
     return;
   }
   Attachment* attachment = GetAttachment(slot->Index(), attachmentName);
   if (!attachment)
     throw std::invalid_argument("slot \"" + slotName + "\" has no attachment \"" + attachmentName + "\"");
-  slot->attachment = attachment;
+  slot->SetAttachment(attachment, attachmentName);
 }
 
 }  // namespace engine::skeleton

@@ -41,11 +41,20 @@ class Slot {
   int Index() const { return index_; }
   Color color = Color::white();
   // Borrowed from a skin, which keeps the attachment alive; null for none.
-  Attachment* attachment = nullptr;
+  Attachment* GetAttachment() const { return attachment_; }
+  // The name it is held under in its skin, which is what a change of skin looks for: a skin may hold
+  // an attachment under a name other than its own.
+  const std::string& AttachmentName() const { return attachmentName_; }
+  void SetAttachment(Attachment* attachment, std::string name) {
+    attachment_ = attachment;
+    attachmentName_ = attachment ? std::move(name) : std::string();
+  }
 
  private:
   const SlotData* data_;
   int index_;
+  Attachment* attachment_ = nullptr;
+  std::string attachmentName_;
 };
 
 class Skeleton {

@@ -81,13 +81,13 @@ TEST(SkeletonPose, SlotTimelinesSwapAttachmentAndFadeColour) {
   auto data = skeleton_test::Arm();
   Skeleton skeleton(data);
   auto* hand = skeleton.FindSlot("hand");
-  EXPECT_EQ(hand->attachment->Name(), "hand");
+  EXPECT_EQ(hand->GetAttachment()->Name(), "hand");
   EXPECT_FLOAT_EQ(hand->color.a, 128.0f / 255);
   data->FindAnimation("swing")->Apply(skeleton, 0.75f, false);
-  EXPECT_EQ(hand->attachment->Name(), "fist");
+  EXPECT_EQ(hand->GetAttachment()->Name(), "fist");
   EXPECT_NEAR(hand->color.r, 0.25f, 1e-5);
   skeleton.SetSlotsToSetupPose();
-  EXPECT_EQ(hand->attachment->Name(), "hand");
+  EXPECT_EQ(hand->GetAttachment()->Name(), "hand");
 }
 
 }  // namespace

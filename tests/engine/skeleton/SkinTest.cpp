@@ -47,31 +47,48 @@ TEST(SkeletonSkin, SkeletonSwapsShownAttachmentsWithTheSkinAndFallsBackOnDefault
   auto* sleeve = skeleton.FindSlot("sleeve");
   auto* hand = skeleton.FindSlot("hand");
   const int sleeveIndex = sleeve->Index();
-  EXPECT_EQ(static_cast<RegionAttachment*>(sleeve->attachment)->path, "sleeve");
+  EXPECT_EQ(static_cast<RegionAttachment*>(sleeve->GetAttachment())->path, "sleeve");
 
   skeleton.SetSkin("red");
-  EXPECT_EQ(static_cast<RegionAttachment*>(sleeve->attachment)->path, "sleeve-red");
-  EXPECT_EQ(hand->attachment->Name(), "hand");  // red has no hand: the default's stays
+  EXPECT_EQ(static_cast<RegionAttachment*>(sleeve->GetAttachment())->path, "sleeve-red");
+  EXPECT_EQ(hand->GetAttachment()->Name(), "hand");  // red has no hand: the default's stays
 
   // A skin made at run time: its attachments outlive the data's skins only as long as it is worn.
   auto custom = std::make_shared<Skin>("custom");
   auto longSleeve = std::make_shared<RegionAttachment>("sleeve");
   custom->SetAttachment(sleeveIndex, "sleeve", longSleeve);
   skeleton.SetSkin(custom);
-  EXPECT_EQ(sleeve->attachment, longSleeve.get());
+  EXPECT_EQ(sleeve->GetAttachment(), longSleeve.get());
   custom.reset();
   longSleeve.reset();
   skeleton.SetSkin(std::shared_ptr<Skin>{});
-  ASSERT_NE(sleeve->attachment, nullptr);
-  EXPECT_EQ(static_cast<RegionAttachment*>(sleeve->attachment)->path, "sleeve");
+  ASSERT_NE(sleeve->GetAttachment(), nullptr);
+  EXPECT_EQ(static_cast<RegionAttachment*>(sleeve->GetAttachment())->path, "sleeve");
 
   skeleton.SetAttachment("hand", "fist");
-  EXPECT_EQ(hand->attachment->Name(), "fist");
+  EXPECT_EQ(hand->GetAttachment()->Name(), "fist");
   skeleton.SetAttachment("hand", "");
-  EXPECT_EQ(hand->attachment, nullptr);
+  EXPECT_EQ(hand->GetAttachment(), nullptr);
   EXPECT_THROW(skeleton.SetAttachment("hand", "glove"), std::invalid_argument);
   EXPECT_THROW(skeleton.SetAttachment("foot", "fist"), std::invalid_argument);
   EXPECT_THROW(skeleton.SetSkin("blue"), std::invalid_argument);
+}
+
+TEST(SkeletonSkin, ChangingSkinLooksForTheNameAnAttachmentIsHeldUnder) {
+  auto data = skeleton_test::Arm();
+  Skeleton skeleton(data);
+  const int sleeveIndex = skeleton.FindSlot("sleeve")->Index();
+  // Parts loaded from their own files keep their file's names, not the slot's attachment name.
+  auto first = std::make_shared<Skin>("first");
+  first->SetAttachment(sleeveIndex, "sleeve", std::make_shared<RegionAttachment>("sleeve_04"));
+  auto second = std::make_shared<Skin>("second");
+  auto part = std::make_shared<RegionAttachment>("sleeve_07");
+  second->SetAttachment(sleeveIndex, "sleeve", part);
+  skeleton.SetSkin(first);
+  EXPECT_EQ(skeleton.FindSlot("sleeve")->GetAttachment()->Name(), "sleeve_04");
+  skeleton.SetSkin(second);
+  EXPECT_EQ(skeleton.FindSlot("sleeve")->GetAttachment(), part.get());
+  EXPECT_EQ(skeleton.FindSlot("sleeve")->AttachmentName(), "sleeve");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-LAYERS=(crypto engine/core engine/bundle engine/web engine/tween engine/media engine/ui engine/imgui lua bridge services
+LAYERS=(crypto engine/core engine/bundle engine/web engine/tween engine/media engine/ui engine/skeleton engine/imgui lua bridge services
         platform sdk assets assets/update assets/i18n net widgets binding boot avatar diagnostics tools app)
 
 check=0

@@ -1,0 +1,61 @@
+// What a slot shows: a picture on a quad (region) or on a textured mesh. Data only; the atlas region a
+// picture comes from is looked up by whoever draws it, so loading skeleton data never needs an atlas.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine::skeleton {
+
+class Bone;
+
+enum class AttachmentType { Region, Mesh };
+
+class Attachment {
+ public:
+  virtual ~Attachment() = default;
+  const std::string& Name() const { return name_; }
+  AttachmentType Type() const { return type_; }
+
+ protected:
+  Attachment(std::string name, AttachmentType type) : name_(std::move(name)), type_(type) {}
+
+ private:
+  std::string name_;
+  AttachmentType type_;
+};
+
+// A picture placed in its bone's space: its centre at (x, y), turned and scaled there.
+class RegionAttachment : public Attachment {
+ public:
+  explicit RegionAttachment(std::string name) : Attachment(std::move(name), AttachmentType::Region) {}
+  std::string path;  // the atlas region's name; the attachment's name when the document gives none
+  float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
+  Color color = Color::white();
+
+  // The picture's corners in the world as x, y pairs: bottom left, bottom right, top right, top left
+  // (y up), for the bone's current world transform.
+  std::array<float, 8> ComputeWorldVertices(const Bone& bone) const;
+};
+
+// A picture on triangles: vertices are (x, y) pairs in the bone's space, uvs (u, v) pairs in the
+// region's own 0..1 space, one pair per vertex.
+class MeshAttachment : public Attachment {
+ public:
+  explicit MeshAttachment(std::string name) : Attachment(std::move(name), AttachmentType::Mesh) {}
+  std::string path;
+  std::vector<float> vertices;
+  std::vector<float> uvs;
+  std::vector<int> triangles;
+  int hullLength = 0;  // the first hullLength vertices outline the mesh
+  float width = 0, height = 0;
+  Color color = Color::white();
+
+  // `vertices` through the bone's current world transform, in the same order.
+  std::vector<float> ComputeWorldVertices(const Bone& bone) const;
+};
+
+}  // namespace engine::skeleton

@@ -100,10 +100,13 @@ void RegisterButtonsLua(lua_State* L) {
       .StaticProperty("KEY", [] { return static_cast<int>(MyStream::KEY()); })
       .Method("Read", &ReadBytes)
       .Method("Write", &WriteBytes)
-      .Property("Position", &MyStream::Position, &MyStream::SetPosition)
-      .Property("Length", &MyStream::Length)
-      .Property("CanRead", &MyStream::CanRead)
-      .Property("CanWrite", &MyStream::CanWrite)
+      // The plain stream's members are bound through the derived type, the one scripts hold.
+      .Property(
+          "Position", [](const MyStream& s) { return s.Position(); },
+          [](MyStream& s, int64_t position) { s.SetPosition(position); })
+      .Property("Length", [](const MyStream& s) { return s.Length(); })
+      .Property("CanRead", [](const MyStream& s) { return s.CanRead(); })
+      .Property("CanWrite", [](const MyStream& s) { return s.CanWrite(); })
       .Property("Name", [](const MyStream& s) { return s.Name(); })
-      .Method("Close", &MyStream::Close);
+      .Method("Close", [](MyStream& s) { s.Close(); });
 }

@@ -12,13 +12,13 @@ constexpr float PRESS_DEPTH = 2;
 }  // namespace
 
 void MyButton::Start() {
-  if (!Content) return;
+  if (engine::IsNull(Content)) return;
   localPosition_ = Content->transform()->localPosition();
   preY_ = localPosition_.y;
 }
 
 void MyButton::PlaceAt(float y) {
-  if (!Content) return;
+  if (engine::IsNull(Content)) return;
   Content->transform()->SetLocalPosition({localPosition_.x, y, localPosition_.z});
 }
 

@@ -5,7 +5,7 @@
 #include "engine/core/RectTransform.h"
 
 void MyFitter::Update() {
-  if (flag_ || !Child) return;
+  if (flag_ || engine::IsNull(Child)) return;
   auto own = std::dynamic_pointer_cast<engine::RectTransform>(transform());
   auto child = std::dynamic_pointer_cast<engine::RectTransform>(Child->transform());
   if (!own || !child) return;

@@ -1,11 +1,21 @@
 // Tab panel with hidden selected buttons.
 #include "widgets/MyTabPannel.h"
 
+#include <fmt/format.h>
+
+#include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Selectable.h"
 
 namespace {
+
+const std::shared_ptr<engine::GameObject>& Required(const std::shared_ptr<engine::GameObject>& ref,
+                                                    const char* field) {
+  if (engine::IsNull(ref))
+    throw engine::InvalidOperationException(fmt::format("MyTabPannel needs {} to show a tab", field));
+  return ref;
+}
 
 void SetChildActive(const std::shared_ptr<engine::GameObject>& parent, int index, bool active) {
   parent->transform()->GetChild(index)->gameObject()->SetActive(active);
@@ -15,7 +25,7 @@ void SetChildActive(const std::shared_ptr<engine::GameObject>& parent, int index
 
 void MyTabPannel::Start() {
   // The view's authored state stands until the first tap: no tab is selected here.
-  if (!Btns) return;
+  if (engine::IsNull(Btns)) return;
   std::weak_ptr<engine::Object> weak = weak_from_this();
   auto buttons = Btns->transform();
   for (int i = 0; i < buttons->childCount(); ++i) {
@@ -29,10 +39,12 @@ void MyTabPannel::Start() {
 }
 
 void MyTabPannel::ShowTab(int tabId) {
-  SetChildActive(Btns, preShowTabId_, true);
-  SetChildActive(Btns, tabId, false);
-  SetChildActive(Tabs, preShowTabId_, false);
-  SetChildActive(Tabs, tabId, true);
+  const auto& buttons = Required(Btns, "Btns");
+  const auto& pages = Required(Tabs, "Tabs");
+  SetChildActive(buttons, preShowTabId_, true);
+  SetChildActive(buttons, tabId, false);
+  SetChildActive(pages, preShowTabId_, false);
+  SetChildActive(pages, tabId, true);
   preShowTabId_ = tabId;
 }
 

@@ -18,6 +18,8 @@ class MyTabPannel : public engine::Behaviour {
 
   // Shows the previous tab's button and hides its page, then hides this tab's button and shows its
   // page. Showing the tab already shown therefore leaves its button hidden and its page shown.
+  // Throws engine::InvalidOperationException while Btns or Tabs is unset, std::out_of_range for a
+  // tab they have no child for.
   void ShowTab(int tabId);
   int preShowTabId() const { return preShowTabId_; }
 

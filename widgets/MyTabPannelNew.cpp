@@ -1,6 +1,7 @@
 // Tab panel with a normal and a selected look per button.
 #include "widgets/MyTabPannelNew.h"
 
+#include "engine/core/Errors.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Selectable.h"
@@ -16,7 +17,7 @@ void SetLook(const std::shared_ptr<engine::GameObject>& buttons, int index, bool
 }  // namespace
 
 void MyTabPannelNew::Start() {
-  if (!Btns) return;
+  if (engine::IsNull(Btns)) return;
   ShowTab(0);
   std::weak_ptr<engine::Object> weak = weak_from_this();
   auto buttons = Btns->transform();
@@ -32,6 +33,8 @@ void MyTabPannelNew::Start() {
 }
 
 void MyTabPannelNew::ShowTab(int tabId) {
+  if (engine::IsNull(Btns))
+    throw engine::InvalidOperationException("MyTabPannelNew needs Btns to show a tab");
   SetLook(Btns, preShowTabId_, false);
   SetLook(Btns, tabId, true);
   preShowTabId_ = tabId;

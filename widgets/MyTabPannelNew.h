@@ -15,6 +15,8 @@ class MyTabPannelNew : public engine::Behaviour {
   std::shared_ptr<engine::GameObject> Btns;
 
   // Gives the previous tab's button its normal look, then this tab's button its selected look.
+  // Throws engine::InvalidOperationException while Btns is unset, std::out_of_range for a tab or
+  // look that is missing.
   void ShowTab(int tabId);
   int preShowTabId() const { return preShowTabId_; }
 

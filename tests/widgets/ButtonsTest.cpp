@@ -9,6 +9,7 @@
 
 #include "engine/bundle/AudioClip.h"
 #include "engine/core/Camera.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -212,6 +213,27 @@ TEST_F(TabPannelNewTest, StartsWithTabZeroSelectedAndClicksMoveTheSelection) {
   EXPECT_EQ(pannel->preShowTabId(), 1);
 }
 
+TEST_F(ButtonsTest, UnsetOrDestroyedReferencesAreHarmlessOrNamedErrors) {
+  auto gone = GameObject::Create("gone");
+  GameObject::Destroy(gone);
+  Frame();
+  for (const auto& ref : {std::shared_ptr<GameObject>(), gone}) {
+    SCOPED_TRACE(ref ? "destroyed" : "unset");
+    auto go = GameObject::CreateWithRectTransform("holder");
+    auto tabs = go->AddComponent<MyTabPannel>();
+    tabs->Btns = ref;
+    auto looks = go->AddComponent<MyTabPannelNew>();
+    looks->Btns = ref;
+    go->AddComponent<MyButton>()->Content = ref;
+    go->AddComponent<MyFitter>()->Child = ref;
+    Frame();
+    EXPECT_THROW(tabs->ShowTab(0), engine::InvalidOperationException);
+    EXPECT_THROW(looks->ShowTab(0), engine::InvalidOperationException);
+    go->GetComponent<MyButton>()->Down();
+    EXPECT_FALSE(go->GetComponent<MyFitter>()->done());
+  }
+}
+
 // --- pressed content ---
 
 TEST_F(ButtonsTest, MyButtonContentSinksTwoUnitsWhilePressed) {
@@ -292,6 +314,35 @@ TEST_F(ButtonsTest, MyEventTimesOnScaledGameTimeAndCanBeCancelled) {
   Frame(0.5);
   EXPECT_EQ(logged, (std::vector<std::string>{"按下", "长按"}));
   EXPECT_FALSE(press->isStart());
+}
+
+TEST_F(ButtonsTest, ATouchHeldOnTheWidgetIsALongPressAndItsReleaseAClick) {
+  auto image = MakeImage("hold", canvas, 100, 100, 50, 50);
+  auto press = image->gameObject()->AddComponent<MyEvent>();
+  press->Ping = 0.5f;
+  auto sound = image->gameObject()->AddComponent<ButtonEventWithAudio>();
+  sound->clickClip = engine::AudioClip::Create("tap", 800, 1, 8000);
+  Frame(0.25);
+  logged.clear();
+  device->Clear();
+
+  engine::InputSimulator::TouchBegin(1, {120, 120});
+  Frame(0.25);
+  EXPECT_EQ(logged, (std::vector<std::string>{"按下"}));
+  for (int i = 0; i < 4; ++i)
+    Frame(0.25);
+  EXPECT_EQ(logged, (std::vector<std::string>{"按下", "长按"})) << "reported while still held, once";
+  engine::InputSimulator::TouchEnd(1, {120, 120});
+  Frame(0.25);
+  EXPECT_EQ(logged, (std::vector<std::string>{"按下", "长按", "抬起", "11"}));
+  EXPECT_EQ(device->started().size(), 1u);
+
+  logged.clear();
+  engine::InputSimulator::TouchBegin(2, {300, 300});
+  Frame(0.25);
+  engine::InputSimulator::TouchEnd(2, {300, 300});
+  Frame(0.25);
+  EXPECT_TRUE(logged.empty()) << "a touch elsewhere reaches neither";
 }
 
 // --- click sounds ---

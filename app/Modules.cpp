@@ -47,6 +47,8 @@
 #include "net/Net_lua.h"
 #include "sdk/SDKManager.h"
 #include "sdk/SDKManager_lua.h"
+#include "widgets/ButtonComponents.h"
+#include "widgets/Buttons_lua.h"
 #include "widgets/ColorManager_lua.h"
 #include "widgets/I18nText.h"
 #include "widgets/I18nText_lua.h"
@@ -94,6 +96,7 @@ constexpr Module MODULES[] = {
   {"widgets palette",            nullptr,                             &MyUtils::RegisterColorManagerLua},
   {"widgets gradient",           &MyUtils::MyGradient::RegisterType,  &RegisterMyGradientLua},
   {"widgets text",               &I18nText::RegisterType,             &RegisterI18nTextLua},
+  {"widgets buttons",            &RegisterButtonComponents,           &RegisterButtonsLua},
   {"binding",                    nullptr,                             &RegisterBindingLua},
   {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},

@@ -295,6 +295,7 @@ void RegisterCamerasAndScenes(lua_State* L) {
   lua::Class<SceneManager>(L, "Engine.SceneManager")
       .Function("GetActiveScene", &SceneManager::GetActiveScene)
       .Function("GetSceneByName", &SceneManager::GetSceneByName)
+      .Function("GetSceneAt", &SceneManager::GetSceneAt)
       .Function("LoadScene",
                 [](const std::string& name, std::optional<int> mode) {
                   return SceneManager::LoadScene(name, static_cast<LoadSceneMode>(mode.value_or(0)));

@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 
 #include <map>
+#include <stdexcept>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
@@ -301,6 +302,13 @@ Scene SceneManager::GetSceneByName(const std::string& name) {
 int SceneManager::sceneCount() {
   detail::ActiveSceneData();
   return static_cast<int>(detail::TheWorld().scenes.size());
+}
+
+Scene SceneManager::GetSceneAt(int index) {
+  int count = sceneCount();
+  if (index < 0 || index >= count)
+    throw std::out_of_range(fmt::format("scene index {} is outside 0..{}", index, count - 1));
+  return Scene(detail::TheWorld().scenes[static_cast<size_t>(index)]);
 }
 
 Scene SceneManager::DontDestroyOnLoadScene() {

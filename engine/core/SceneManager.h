@@ -46,6 +46,9 @@ class SceneManager {
   static bool SetActiveScene(const Scene& scene);
   static Scene GetSceneByName(const std::string& name);
   static int sceneCount();
+  // The loaded scene at `index` (0 to sceneCount() - 1), in load order; throws std::out_of_range
+  // naming the valid range for another index.
+  static Scene GetSceneAt(int index);
 
   // Moves a root object (or a component's object, when it is a root) to the scene that survives loads.
   static void DontDestroyOnLoad(const std::shared_ptr<Object>& object);

@@ -47,6 +47,7 @@ constexpr KnownSetting KNOWN[] = {
     {"patchSigningPublicKey", Text},
     {"scriptKey", Text},
     {"startupScene", Text},
+    {"streamKey", Integer},
     {"targetFrameRate", Integer},
     {"update.retryInitialSeconds", Number},
     {"update.retryMaxSeconds", Number},

@@ -12,19 +12,12 @@ namespace engine::skeleton {
 std::shared_ptr<SkeletonDataAsset> SkeletonDataAsset::Read(std::string name, std::string_view stored) {
   auto doc = nlohmann::json::parse(stored, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("skeleton") || !doc.contains("atlas"))
-    throw SkeletonDataException("must be an object with \"skeleton\" and \"atlas\" documents");
-  std::shared_ptr<SkeletonData> data;
-  try {
-    data = SkeletonJson().Read(doc["skeleton"].dump());
-  } catch (const SkeletonDataException& e) {
-    throw SkeletonDataException(std::string("skeleton: ") + e.what());
-  }
-  try {
-    return std::make_shared<SkeletonDataAsset>(std::move(name), std::move(data),
-                                               Atlas::Read(doc["atlas"].dump()));
-  } catch (const SkeletonDataException& e) {
-    throw SkeletonDataException(std::string("atlas: ") + e.what());
-  }
+    throw SkeletonDataException(
+        "skeleton data asset: must be an object with \"skeleton\" and \"atlas\" documents");
+  // Each reader's messages already say which document is wrong ("skeleton data: ...", "atlas: ...").
+  std::shared_ptr<SkeletonData> data = SkeletonJson().Read(doc["skeleton"].dump());
+  return std::make_shared<SkeletonDataAsset>(std::move(name), std::move(data),
+                                             Atlas::Read(doc["atlas"].dump()));
 }
 
 void RegisterSkeletonTypes() {

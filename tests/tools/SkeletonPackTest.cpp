@@ -89,8 +89,8 @@ TEST_F(SkeletonPackTest, PackerRefusesWhatTheRuntimeCannotLoad) {
   } cases[] = {
       {"no atlas", kSkeleton, nullptr, "needs its atlas 'avatars/Boy.atlas.json' beside it"},
       {"bad skeleton", R"({"bones": [{"name": "a", "parent": "nobody"}]})", kAtlas,
-       "skeleton: skeleton data: bones[0].parent"},
-      {"bad atlas", kSkeleton, R"({"pages": 3})", "atlas: "},
+       "'avatars/Boy.skel.json': skeleton data: bones[0].parent"},
+      {"bad atlas", kSkeleton, R"({"pages": 3})", "'avatars/Boy.skel.json': atlas: "},
       {"not JSON", "{", kAtlas, "not valid JSON"},
   };
   for (const auto& c : cases) {

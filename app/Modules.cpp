@@ -29,6 +29,8 @@
 #include "engine/media/Media_lua.h"
 #include "engine/media/RendererComponents.h"
 #include "engine/media/Renderers_lua.h"
+#include "engine/skeleton/SkeletonDataAsset.h"
+#include "engine/skeleton/Skeleton_lua.h"
 #include "engine/tween/Tween_lua.h"
 #include "engine/ui/ControlComponents.h"
 #include "engine/ui/Controls_lua.h"
@@ -84,6 +86,7 @@ constexpr Module MODULES[] = {
   {"engine/ui controls",         &engine::RegisterControlComponents,  &engine::RegisterControlsLua},
   {"engine/ui forms",            &engine::RegisterFormComponents,     &engine::RegisterFormsLua},
   {"engine/ui rendering",        nullptr,                             &engine::RegisterUiRenderingLua},
+  {"engine/skeleton",            &engine::skeleton::RegisterSkeletonTypes, &engine::skeleton::RegisterSkeletonLua},
   {"engine/imgui",               &engine::RegisterImguiComponents,    &engine::RegisterGUILua},
   {"engine/ui tweens",           &engine::RegisterTweenComponents,    &engine::RegisterUiTweensLua},
   {"sdk",                        &SDKManager::Register,               &sdk::RegisterSDKManagerLua},

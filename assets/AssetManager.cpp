@@ -288,12 +288,13 @@ std::shared_ptr<engine::GameObject> AssetManager::NewPrefab(const std::optional<
 namespace {
 
 // Scene documents name assets by the same paths scripts use; a content file name of a template or
-// scene (panel.prefab.json) is taken as the asset it became (panel.prefab).
+// scene (panel.prefab.json) or skeleton (boy.skel.json) is taken as the asset it became (panel.prefab).
 std::string DocumentAssetPath(std::string path) {
   auto endsWith = [&](std::string_view tail) {
     return path.size() >= tail.size() && AsciiLower(path.substr(path.size() - tail.size())) == tail;
   };
-  if (endsWith(".prefab.json") || endsWith(".scene.json")) path.resize(path.size() - 5);
+  if (endsWith(".prefab.json") || endsWith(".scene.json") || endsWith(".skel.json"))
+    path.resize(path.size() - 5);
   return path;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonDataAsset.h"
 #include "engine/skeleton/SkeletonDataException.h"
 #include "engine/skeleton/SkeletonJson.h"
 
@@ -37,10 +38,13 @@ void PlayThrough(const std::shared_ptr<engine::skeleton::SkeletonData>& data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  // The first byte picks the reader and, for skeletons, the scale.
+  // The first byte picks the reader (skeleton, atlas, or the bundle asset holding both) and, for
+  // skeletons, the scale.
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   try {
-    if (data[0] & 1) {
+    if ((data[0] & 3) == 3) {
+      PlayThrough(engine::skeleton::SkeletonDataAsset::Read("fuzz", text)->data());
+    } else if (data[0] & 1) {
       engine::skeleton::Atlas::Read(text);
     } else {
       PlayThrough(engine::skeleton::SkeletonJson(static_cast<float>(data[0] >> 1) / 16).Read(text));

@@ -171,10 +171,11 @@ bool Accepts(AssetType type, int kind) {
       return true;
     case Text:
       return type == AssetType::Text || type == AssetType::Json || type == AssetType::Bytes ||
-             type == AssetType::AnimatorController || type == AssetType::AnimationClip;
+             type == AssetType::AnimatorController || type == AssetType::AnimationClip ||
+             type == AssetType::SkeletonData;
     case Json:
       return type == AssetType::Json || type == AssetType::Text || type == AssetType::AnimatorController ||
-             type == AssetType::AnimationClip;
+             type == AssetType::AnimationClip || type == AssetType::SkeletonData;
     case Texture:
     case Sprite:
       return type == AssetType::Texture;
@@ -230,6 +231,7 @@ std::shared_ptr<Object> AssetBundle::Load(const std::string& name, Kind kind) {
           break;
         case AssetType::AnimatorController:
         case AssetType::AnimationClip:
+        case AssetType::SkeletonData:
           kind = Kind::Json;
           break;
       }

@@ -30,6 +30,8 @@ std::string_view AssetTypeName(AssetType type) {
       return "controller";
     case AssetType::AnimationClip:
       return "clip";
+    case AssetType::SkeletonData:
+      return "skeleton";
   }
   return "unknown";
 }
@@ -63,7 +65,7 @@ void PutU64(std::string& out, uint64_t v) {
 }
 
 bool KnownType(uint8_t t) {
-  return t >= 1 && t <= 10;
+  return t >= 1 && t <= 11;
 }
 
 bool SetError(std::string* error, std::string message) {

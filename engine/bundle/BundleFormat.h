@@ -22,9 +22,11 @@ enum class AssetType : uint8_t {
   Manifest = 8,
   AnimatorController = 9,
   AnimationClip = 10,
+  SkeletonData = 11,
 };
 
-// "text", "bytes", "json", "texture", "audio", "template", "scene", "manifest", "controller", "clip".
+// "text", "bytes", "json", "texture", "audio", "template", "scene", "manifest", "controller", "clip",
+// "skeleton".
 std::string_view AssetTypeName(AssetType type);
 
 // One row of a bundle's index. `offset` counts from the start of the data section.

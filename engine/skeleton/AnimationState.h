@@ -13,7 +13,8 @@
 
 namespace engine::skeleton {
 
-class TrackEntry {
+// Shared, so whoever is told of an entry (a script's callback) can keep it past its track's change.
+class TrackEntry : public std::enable_shared_from_this<TrackEntry> {
  public:
   const Animation& GetAnimation() const { return *animation_; }
   int Track() const { return track_; }

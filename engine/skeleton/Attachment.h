@@ -20,6 +20,12 @@ class Attachment {
   const std::string& Name() const { return name_; }
   AttachmentType Type() const { return type_; }
 
+  // Where the picture sits once a skin's pictures are repacked into one texture: the page index and
+  // the rectangle in the page's 0..1 space, from its top-left corner. Page -1 until then, when the
+  // drawer looks the picture up by its path in the atlas instead.
+  int page = -1;
+  float u = 0, v = 0, u2 = 0, v2 = 0;
+
  protected:
   Attachment(std::string name, AttachmentType type) : name_(std::move(name)), type_(type) {}
 

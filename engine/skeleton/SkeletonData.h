@@ -37,6 +37,11 @@ struct EventData {
 
 class SkeletonData {
  public:
+  // Shared by every skeleton made from it, never copied (its animations are owned once).
+  SkeletonData() = default;
+  SkeletonData(const SkeletonData&) = delete;
+  SkeletonData& operator=(const SkeletonData&) = delete;
+
   std::string name;
   float width = 0, height = 0;
   std::vector<BoneData> bones;

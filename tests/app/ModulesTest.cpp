@@ -47,6 +47,8 @@ const Exposed EXPOSED[] = {
     {"engine/ui controls", "Host.Engine.UI.Slider"},
     {"engine/ui controls", "Host.Engine.UI.ScrollRect"},
     {"engine/ui controls", "Host.Engine.UI.ToggleGroup"},
+    {"engine/skeleton", "Host.Engine.SkeletonData.FromJson"},
+    {"engine/skeleton", "Host.Engine.AnimationState"},
     {"engine/imgui", "Host.Engine.GUI.Window"},
     {"engine/imgui", "Host.Engine.GUILayout.Button"},
     {"engine/imgui", "Host.Engine.Event"},

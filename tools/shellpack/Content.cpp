@@ -17,6 +17,8 @@
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/core/Settings.h"
+#include "engine/skeleton/SkeletonDataAsset.h"
+#include "engine/skeleton/SkeletonDataException.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +71,7 @@ Classified Classify(const std::string& lowerRel) {
   auto strip = [&](size_t n) { return file.substr(0, file.size() - n); };
   if (EndsWith(file, ".prefab.json")) return {engine::AssetType::ObjectTemplate, strip(12)};
   if (EndsWith(file, ".scene.json")) return {engine::AssetType::Scene, strip(11)};
+  if (EndsWith(file, ".skel.json")) return {engine::AssetType::SkeletonData, strip(10)};
   auto dot = file.find_last_of('.');
   std::string ext = dot == std::string::npos ? "" : file.substr(dot);
   std::string name = dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
@@ -311,8 +314,20 @@ BuiltContent BuildContent(const std::string& contentDir, const std::string& vers
     return rules.ownBundle.count(lowerRel) ? OwnBundle(lowerRel) : DirectoryBundle(lowerRel);
   };
 
+  // A skeleton's atlas is packed inside the skeleton's own asset, so skeleton and atlas always travel
+  // together; an atlas with no skeleton beside it stays a JSON asset.
+  std::map<std::string, std::string> byLowerPath;
+  for (const auto& rel : files)
+    byLowerPath[Lower(rel)] = rel;
+  auto atlasBeside = [&](const std::string& lowerSkeleton) {
+    return lowerSkeleton.substr(0, lowerSkeleton.size() - 10) + ".atlas.json";
+  };
+
   for (const auto& rel : files) {
     std::string lowerRel = Lower(rel);
+    if (EndsWith(lowerRel, ".atlas.json") &&
+        byLowerPath.count(lowerRel.substr(0, lowerRel.size() - 11) + ".skel.json"))
+      continue;
     std::string bytes = ReadWhole(root / rel);
     std::string bundle = bundleOf(lowerRel);
     Classified c = Classify(lowerRel);
@@ -332,6 +347,22 @@ BuiltContent BuildContent(const std::string& contentDir, const std::string& vers
       }
       bytes = MyUtils::MySecurity::AesEncrypt(std::string_view(bytes), scriptKey);
       c.type = engine::AssetType::Text;
+    } else if (c.type == engine::AssetType::SkeletonData) {
+      auto atlas = byLowerPath.find(atlasBeside(lowerRel));
+      if (atlas == byLowerPath.end()) {
+        throw PackError(fmt::format("'{}' needs its atlas '{}' beside it", rel,
+                                    rel.substr(0, rel.size() - 10) + ".atlas.json"));
+      }
+      nlohmann::ordered_json stored;
+      stored["skeleton"] = ParseJsonFile(bytes, rel);
+      stored["atlas"] = ParseJsonFile(ReadWhole(root / atlas->second), atlas->second);
+      bytes = stored.dump();
+      // The game would refuse a document it cannot read; so does the packer.
+      try {
+        engine::skeleton::SkeletonDataAsset::Read(c.name, bytes);
+      } catch (const engine::skeleton::SkeletonDataException& e) {
+        throw PackError("'" + rel + "': " + e.what());
+      }
     } else if (c.type == engine::AssetType::Json || c.type == engine::AssetType::Scene ||
                c.type == engine::AssetType::ObjectTemplate ||
                c.type == engine::AssetType::AnimatorController ||

@@ -1,0 +1,36 @@
+// The bundle reader of skeleton data assets (docs/bundle-format.md, docs/skeleton-format.md).
+#include "engine/skeleton/SkeletonDataAsset.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/bundle/AssetReaders.h"
+#include "engine/skeleton/SkeletonDataException.h"
+#include "engine/skeleton/SkeletonJson.h"
+
+namespace engine::skeleton {
+
+std::shared_ptr<SkeletonDataAsset> SkeletonDataAsset::Read(std::string name, std::string_view stored) {
+  auto doc = nlohmann::json::parse(stored, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("skeleton") || !doc.contains("atlas"))
+    throw SkeletonDataException(
+        "skeleton data asset: must be an object with \"skeleton\" and \"atlas\" documents");
+  // Each reader's messages already say which document is wrong ("skeleton data: ...", "atlas: ...").
+  std::shared_ptr<SkeletonData> data = SkeletonJson().Read(doc["skeleton"].dump());
+  return std::make_shared<SkeletonDataAsset>(std::move(name), std::move(data),
+                                             Atlas::Read(doc["atlas"].dump()));
+}
+
+void RegisterSkeletonTypes() {
+  AssetReaders::Install(
+      AssetType::SkeletonData, typeid(SkeletonDataAsset),
+      [](const std::string& name, std::string_view bytes, std::string* error) -> std::shared_ptr<Object> {
+        try {
+          return SkeletonDataAsset::Read(name, bytes);
+        } catch (const SkeletonDataException& e) {
+          *error = e.what();
+          return nullptr;
+        }
+      });
+}
+
+}  // namespace engine::skeleton

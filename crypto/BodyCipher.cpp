@@ -10,7 +10,7 @@
 
 #include "crypto/Base64.h"
 #include "crypto/detail/Aes128.h"
-#include "crypto/detail/Utf8.h"
+#include "crypto/Utf8.h"
 
 namespace MyUtils {
 

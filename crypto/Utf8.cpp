@@ -1,5 +1,5 @@
 // UTF-8 validation with replacement characters for bad input.
-#include "crypto/detail/Utf8.h"
+#include "crypto/Utf8.h"
 
 #include <cstdint>
 
@@ -9,8 +9,9 @@ namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
 
-// Decodes one code point at `i`, advancing `i`; REPLACEMENT for a bad sequence (consuming one byte).
-char32_t DecodeOne(std::string_view s, size_t& i) {
+}  // namespace
+
+char32_t DecodeUtf8(std::string_view s, size_t& i) {
   const auto b0 = static_cast<uint8_t>(s[i]);
   if (b0 < 0x80) {
     ++i;
@@ -49,14 +50,12 @@ char32_t DecodeOne(std::string_view s, size_t& i) {
   return cp;
 }
 
-}  // namespace
-
 std::string SanitizeUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
-    char32_t cp = DecodeOne(text, i);
+    char32_t cp = DecodeUtf8(text, i);
     // A U+FFFD already in the text decodes to the replacement as well: it is three good bytes, kept.
     if (cp != REPLACEMENT || i - start == 3) {
       out.append(text.substr(start, i - start));

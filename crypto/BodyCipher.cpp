@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "crypto/Base64.h"
-#include "crypto/detail/Aes128.h"
 #include "crypto/Utf8.h"
+#include "crypto/detail/Aes128.h"
 
 namespace MyUtils {
 

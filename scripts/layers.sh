@@ -9,8 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-LAYERS=(crypto engine/core engine/bundle engine/web engine/tween engine/media engine/ui engine/skeleton engine/imgui lua bridge services
-        platform sdk assets assets/update assets/i18n net widgets binding boot avatar diagnostics tools app)
+LAYERS=(crypto engine/core engine/bundle engine/web engine/tween engine/media engine/ui engine/skeleton engine/imgui engine/render
+        lua bridge services platform sdk assets assets/update assets/i18n net widgets avatar binding boot diagnostics tools app)
 
 check=0
 [ "${1:-}" = "--check" ] && check=1

@@ -13,6 +13,8 @@
 #include "boot/MainLuaBehaviour.h"
 #include "boot/MyLuaBehaviour.h"
 #include "crypto/MySecurity_lua.h"
+#include "diagnostics/ScreenLoger.h"
+#include "diagnostics/ScreenLoger_lua.h"
 #include "engine/bundle/Bundle_lua.h"
 #include "engine/core/Device_lua.h"
 #include "engine/core/IntList_lua.h"
@@ -105,6 +107,7 @@ constexpr Module MODULES[] = {
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},
   {"boot view",                  &MyLuaBehaviour::RegisterType,       nullptr},
   {"boot loading screens",       &RegisterLoadingScreens,             nullptr},
+  {"diagnostics",                &ScreenLoger::RegisterType,          &RegisterScreenLogerLua},
 };
 // clang-format on
 

@@ -87,6 +87,7 @@ const Exposed EXPOSED[] = {
     {"engine/media renderers", "Host.Engine.Material"},
     {"engine/media renderers", "Host.Engine.Shader.Find"},
     {"engine/ui rendering", "Host.Engine.AdditionalCanvasShaderChannels"},
+    {"diagnostics", "Host.ScreenLoger"},
 };
 
 struct Component {
@@ -133,6 +134,7 @@ const Component COMPONENTS[] = {
     {"engine/media renderers", "LineRenderer"},
     {"engine/media renderers", "ParticleSystem"},
     {"engine/media renderers", "Light"},
+    {"diagnostics", "ScreenLoger"},
 };
 
 class ModulesTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 
 namespace {
 
-// 2π as a float, so that the angle step matches what the atlas tools compute.
+// 2π rounded to single precision: the angle step and every angle are kept in floats.
 constexpr float TWO_PI = 6.2831855f;
 
 }  // namespace

@@ -54,6 +54,8 @@
 #include "widgets/ButtonComponents.h"
 #include "widgets/Buttons_lua.h"
 #include "widgets/ColorManager_lua.h"
+#include "widgets/DrawingComponents.h"
+#include "widgets/Drawing_lua.h"
 #include "widgets/I18nText.h"
 #include "widgets/I18nText_lua.h"
 #include "widgets/MyGradient.h"
@@ -102,6 +104,7 @@ constexpr Module MODULES[] = {
   {"widgets gradient",           &MyUtils::MyGradient::RegisterType,  &RegisterMyGradientLua},
   {"widgets text",               &I18nText::RegisterType,             &RegisterI18nTextLua},
   {"widgets buttons",            &RegisterButtonComponents,           &RegisterButtonsLua},
+  {"widgets drawing",            &RegisterDrawingComponents,          &RegisterDrawingLua},
   {"binding",                    nullptr,                             &RegisterBindingLua},
   {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},

@@ -30,6 +30,16 @@ std::map<std::string, std::shared_ptr<Shader>>& Table() {
     };
     add(Shader::UI_DEFAULT, UiProperties());
     add("UI/Default Font", UiProperties());
+    // The guide mask: everything but a round (radius "_Silder") or rectangular (size "_Rect") hole
+    // around "_Center", in the canvas's local coordinates.
+    {
+      auto mask = UiProperties();
+      mask.push_back({"_Center", T::Vector, {}});
+      mask.push_back({"_IsCircle", T::Int, {}});
+      mask.push_back({"_Silder", T::Float, {}});
+      mask.push_back({"_Rect", T::Vector, {}});
+      add("UI/Default_Mask", std::move(mask));
+    }
     add("Sprites/Default", {{"_MainTex", T::Texture, {}}, {"_Color", T::Color, {1, 1, 1, 1}}});
     add("Unlit/Texture", {{"_MainTex", T::Texture, {}}});
     add("Unlit/Color", {{"_Color", T::Color, {1, 1, 1, 1}}});

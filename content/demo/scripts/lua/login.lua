@@ -1,5 +1,5 @@
--- The demo's login view: greets the player in their language and signs in as the desktop guest
--- through the SDK manager, then ends the demo run.
+-- The demo's login view: greets the player in their language, signs in as the desktop guest through
+-- the SDK manager, opens the shop's first tutorial step, then ends the demo run.
 local I18n = Host.I18nManager
 local Debug = Host.Engine.Debug
 local vm = require 'LoginVM'
@@ -11,6 +11,22 @@ end
 
 local function finish(code)
   Host.Engine.Application.Quit(code)
+end
+
+-- The shop's first tutorial step: the guide mask covers the shop and lets taps through only on the
+-- buy button.
+local function openTutorial()
+  if not shop then return end
+  shop:SetActive(true)
+  local buy = shop.transform:Find("Buy").gameObject
+  buy:GetComponent("Button").onClick:AddListener(function() Debug.Log("shop: buy pressed") end)
+  local mask = shop.transform:Find("GuideMask").gameObject
+  mask:GetComponent("EventPermeate").OnAction = function()
+    Debug.Log("tutorial: the tap went through the guide to the buy button")
+  end
+  local guide = mask:GetComponent("Guide")
+  guide:Show()
+  Debug.Log("tutorial: guide mask over " .. guide.target.name)
 end
 
 function start()
@@ -32,6 +48,7 @@ function start()
     show(status, line)
     Debug.Log("logged in as " .. vm.user.name .. " " .. vm.user.id .. " through " ..
       tostring(user.ServiceProvider))
+    openTutorial()
     finish(0)
   end, function(err)
     Debug.LogError("login failed: " .. tostring(err))

@@ -1,5 +1,5 @@
--- The demo's login view: greets the player in their language and signs in as the desktop guest
--- through the SDK manager, then ends the demo run.
+-- The demo's login view: greets the player in their language, signs in as the desktop guest through
+-- the SDK manager, then opens the avatar dresser (which ends the demo run).
 local I18n = Host.I18nManager
 local Debug = Host.Engine.Debug
 local vm = require 'LoginVM'
@@ -32,7 +32,7 @@ function start()
     show(status, line)
     Debug.Log("logged in as " .. vm.user.name .. " " .. vm.user.id .. " through " ..
       tostring(user.ServiceProvider))
-    finish(0)
+    if dresser then dresser:SetActive(true) else finish(0) end
   end, function(err)
     Debug.LogError("login failed: " .. tostring(err))
     finish(1)

@@ -177,7 +177,13 @@ void MySpine::UpdateSkin(const SkinData& skinData) {
 
   std::shared_ptr<SkinObj> obj = SkinManager::GetSkin(key);
   if (!obj) {
-    obj = Build(skinData);
+    try {
+      obj = Build(skinData);
+    } catch (...) {
+      // Without its reference the skin worn may go with its texture: the next map must dress anew.
+      if (heldKey_.empty()) curSkinData_.reset();
+      throw;
+    }
     SkinManager::Add(key, obj);
   }
   GiveBack();

@@ -11,6 +11,7 @@
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/Errors.h"
 #include "engine/media/Material.h"
+#include "engine/skeleton/SkeletonDataException.h"
 #include "engine/skeleton/Skin.h"
 
 using avatar_test::AvatarTest;
@@ -223,6 +224,22 @@ TEST_F(AvatarTest, TwoAvatarsShareOneSkinCountedByHolders) {
   Frame();
   EXPECT_TRUE(other->tex->IsDestroyed());
   EXPECT_TRUE(SkinManager::Skins().empty());
+}
+
+TEST_F(AvatarTest, ASkinThatCannotBePackedIsAnErrorAndLeavesTheWornSkin) {
+  auto spine = Avatar("a", true);
+  spine->UpdateSkin({{"sex", "2"}, {"hair", "201"}});
+  const auto* skin = spine->skeletonGraphic->skeleton()->CurrentSkin();
+  // The top's 20x20 picture cannot fit in 16 pixels.
+  spine->SkinSize = 16;
+  EXPECT_THROW(spine->UpdateSkin({{"sex", "2"}, {"top", "1003"}}), engine::skeleton::SkeletonDataException);
+  EXPECT_EQ(spine->skeletonGraphic->skeleton()->CurrentSkin(), skin);
+  EXPECT_EQ(spine->heldKey(), "512-2-201-1");
+  EXPECT_EQ(SkinManager::Skins().size(), 1u);
+  spine->SkinSize = 512;
+  spine->UpdateSkin({{"sex", "2"}, {"top", "1003"}});
+  EXPECT_EQ(spine->heldKey(), "512-2-1003-1");
+  EXPECT_EQ(SkinManager::Skins().size(), 1u);
 }
 
 TEST_F(AvatarTest, SkinManagerIgnoresUnknownKeysAndReplacesOnAdd) {

@@ -71,8 +71,14 @@ void SkeletonGraphic::OnPopulateMesh(VertexHelper& vh) {
     }
     const float u = region ? region->u : attachment->u, v = region ? region->v : attachment->v;
     const float u2 = region ? region->u2 : attachment->u2, v2 = region ? region->v2 : attachment->v2;
-    // Attachment rectangles count rows from the top, mesh texture coordinates from the bottom.
-    auto uvAt = [&](float s, float t) { return Vector4(u + s * (u2 - u), 1 - (v + t * (v2 - v)), 0, 0); };
+    // (s, t) is a point of the picture from its top-left corner. A region stored turned 90 degrees
+    // clockwise has the picture's top edge down its right side. Attachment rectangles count rows from
+    // the top, mesh texture coordinates from the bottom.
+    const bool turned = region && region->rotated;
+    auto uvAt = [&](float s, float t) {
+      const float across = turned ? 1 - t : s, down = turned ? s : t;
+      return Vector4(u + across * (u2 - u), 1 - (v + down * (v2 - v)), 0, 0);
+    };
     const Bone& bone = skeleton.Bones()[static_cast<std::size_t>(slot.Data().bone)];
     const int firstVertex = vh.currentVertCount(), firstIndex = vh.currentIndexCount();
     if (attachment->Type() == AttachmentType::Region) {

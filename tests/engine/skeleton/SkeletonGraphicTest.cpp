@@ -219,6 +219,25 @@ TEST_F(SkeletonGraphicTest, PicturesOfTheirOwnAreSeparateDrawsUntilAnOverrideTex
   EXPECT_EQ(graphic->mainTexture(), page);
 }
 
+TEST_F(SkeletonGraphicTest, ARegionStoredTurnedIsDrawnUpright) {
+  // The sleeve stored turned: 32 wide and 16 tall as a picture, 16 across and 32 down the page.
+  asset = std::make_shared<SkeletonDataAsset>(
+      "arm", skeleton_test::Arm(),
+      Atlas::Read(R"({"pages": [{"name": "arm.png", "width": 64, "height": 32, "regions": [
+        {"name": "sleeve", "x": 16, "y": 0, "width": 32, "height": 16, "rotate": true}]}]})"));
+  graphic->SetSkeletonDataAsset(asset);
+  graphic->Initialize(true);
+  const auto vertices = Rebuild();
+  ASSERT_EQ(vertices.size(), 4u);  // the hand's picture is not on this page
+  // Corners bottom left, bottom right, top right, top left of the picture; the page's columns 16 to 32
+  // are u 0.25 to 0.5, and the picture's top edge lies down the stored rectangle's right side.
+  const float expected[4][2] = {{0.25f, 1}, {0.25f, 0}, {0.5f, 0}, {0.5f, 1}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(vertices[static_cast<std::size_t>(i)].uv0.x, expected[i][0]) << i;
+    EXPECT_FLOAT_EQ(vertices[static_cast<std::size_t>(i)].uv0.y, expected[i][1]) << i;
+  }
+}
+
 TEST_F(SkeletonGraphicTest, WithoutAnAssetThereIsNothingToDraw) {
   graphic->SetSkeletonDataAsset(nullptr);
   graphic->Initialize(true);

@@ -5,6 +5,8 @@
 #include "assets/Common_lua.h"
 #include "assets/i18n/I18nManager_lua.h"
 #include "assets/update/Updater.h"
+#include "avatar/AvatarComponents.h"
+#include "avatar/Avatar_lua.h"
 #include "binding/Binding_lua.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
@@ -105,6 +107,7 @@ constexpr Module MODULES[] = {
   {"widgets text",               &I18nText::RegisterType,             &RegisterI18nTextLua},
   {"widgets buttons",            &RegisterButtonComponents,           &RegisterButtonsLua},
   {"widgets drawing",            &RegisterDrawingComponents,          &RegisterDrawingLua},
+  {"avatar",                     &RegisterAvatarComponents,           &RegisterAvatarLua},
   {"binding",                    nullptr,                             &RegisterBindingLua},
   {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},

@@ -2,7 +2,10 @@
 #include "engine/skeleton/Attachment.h"
 
 #include <cmath>
+#include <stdexcept>
 
+#include "engine/bundle/Texture2D.h"
+#include "engine/media/Material.h"
 #include "engine/skeleton/Skeleton.h"
 
 namespace engine::skeleton {
@@ -31,6 +34,37 @@ std::vector<float> MeshAttachment::ComputeWorldVertices(const Bone& bone) const 
     out[i + 1] = world.y;
   }
   return out;
+}
+
+std::shared_ptr<Attachment> RemappedClone(const std::shared_ptr<const Attachment>& attachment,
+                                          const std::shared_ptr<Sprite>& sprite, const Material& material) {
+  if (!attachment) throw std::invalid_argument("a remapped clone needs an attachment");
+  if (!sprite || !sprite->texture())
+    throw std::invalid_argument("a remapped clone of '" + attachment->Name() +
+                                "' needs a sprite with a texture");
+  std::shared_ptr<Attachment> clone;
+  if (attachment->Type() == AttachmentType::Region) {
+    clone = std::make_shared<RegionAttachment>(static_cast<const RegionAttachment&>(*attachment));
+  } else {
+    auto parent = std::static_pointer_cast<const MeshAttachment>(attachment);
+    auto mesh = std::make_shared<MeshAttachment>(*parent);
+    // A clone of a linked mesh links to the same source, so every clone follows one geometry.
+    mesh->parentMesh = parent->parentMesh ? parent->parentMesh : parent;
+    clone = mesh;
+  }
+  const Texture2D& texture = *sprite->texture();
+  const Rect rect = sprite->rect();
+  const float width = static_cast<float>(texture.width()), height = static_cast<float>(texture.height());
+  // Sprite rectangles count rows from the bottom, attachment rectangles from the top.
+  clone->page = -1;
+  clone->u = rect.x / width;
+  clone->u2 = (rect.x + rect.width) / width;
+  clone->v = 1 - (rect.y + rect.height) / height;
+  clone->v2 = 1 - rect.y / height;
+  clone->texture = sprite->texture();
+  clone->material = std::make_shared<Material>(material);
+  clone->material->SetMainTexture(sprite->texture());
+  return clone;
 }
 
 }  // namespace engine::skeleton

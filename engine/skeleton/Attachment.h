@@ -3,10 +3,17 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+
+namespace engine {
+class Material;
+class Sprite;
+class Texture2D;
+}  // namespace engine
 
 namespace engine::skeleton {
 
@@ -25,6 +32,11 @@ class Attachment {
   // drawer looks the picture up by its path in the atlas instead.
   int page = -1;
   float u = 0, v = 0, u2 = 0, v2 = 0;
+
+  // Set on remapped clones: the texture the picture is cut from (u, v to u2, v2 then lie in it) and
+  // the material it is drawn with. Null for attachments drawn from their skeleton's atlas.
+  std::shared_ptr<Texture2D> texture;
+  std::shared_ptr<Material> material;
 
  protected:
   Attachment(std::string name, AttachmentType type) : name_(std::move(name)), type_(type) {}
@@ -59,9 +71,20 @@ class MeshAttachment : public Attachment {
   int hullLength = 0;  // the first hullLength vertices outline the mesh
   float width = 0, height = 0;
   Color color = Color::white();
+  // Set on a linked mesh: the mesh whose geometry this one was made from and follows; this one only
+  // changes the picture.
+  std::shared_ptr<const MeshAttachment> parentMesh;
 
   // `vertices` through the bone's current world transform, in the same order.
   std::vector<float> ComputeWorldVertices(const Bone& bone) const;
 };
+
+// A copy of `attachment` that draws `sprite` instead of the picture it was made for, with a copy of
+// `material` whose main texture is the sprite's. The sprite's texels are drawn as they are (straight
+// alpha, nothing premultiplied), a mesh becomes a mesh linked to the original, and the picture's
+// rectangle is the sprite's own, not that of the region it replaces. Throws std::invalid_argument
+// for a missing attachment or sprite, or a sprite without a texture.
+std::shared_ptr<Attachment> RemappedClone(const std::shared_ptr<const Attachment>& attachment,
+                                          const std::shared_ptr<Sprite>& sprite, const Material& material);
 
 }  // namespace engine::skeleton

@@ -104,7 +104,12 @@ float ForEachKey(const Json& keys, const std::string& where, Each each) {
 
 class Reader {
  public:
-  Reader(float scale, SkeletonData& data) : scale_(scale), data_(data) {}
+  Reader(float scale, SkeletonData& data, float regionSize = 0)
+      : scale_(scale), regionSize_(regionSize), data_(data) {}
+
+  std::shared_ptr<Attachment> ReadOne(const std::string& name, const Json& json) {
+    return ReadAttachment(name, json, "attachment \"" + name + "\"");
+  }
 
   void Read(const Json& doc) {
     ObjectAt(doc, "document");
@@ -207,8 +212,8 @@ class Reader {
       region->rotation = Number(json, "rotation", 0, at);
       region->scaleX = Number(json, "scaleX", 1, at);
       region->scaleY = Number(json, "scaleY", 1, at);
-      region->width = Number(json, "width", 0, at) * scale_;
-      region->height = Number(json, "height", 0, at) * scale_;
+      region->width = Number(json, "width", regionSize_, at) * scale_;
+      region->height = Number(json, "height", regionSize_, at) * scale_;
       if (region->width <= 0 || region->height <= 0) Fail(at, "a region needs a width and a height above 0");
       region->color = ColorAt(json, at);
       return region;
@@ -358,6 +363,7 @@ class Reader {
   }
 
   float scale_;
+  float regionSize_;  // a region's size when the entry gives none; 0 makes it an error
   SkeletonData& data_;
 };
 
@@ -369,6 +375,17 @@ std::shared_ptr<SkeletonData> SkeletonJson::Read(std::string_view json) const {
   auto data = std::make_shared<SkeletonData>();
   Reader(scale_, *data).Read(doc);
   return data;
+}
+
+}  // namespace engine::skeleton
+
+namespace engine::skeleton {
+
+std::shared_ptr<Attachment> SkeletonJson::ReadAttachment(const nlohmann::json& entry,
+                                                         const std::string& name) const {
+  // A lone entry belongs to no skeleton: nothing it could name is looked up, so an empty data stands in.
+  SkeletonData none;
+  return Reader(scale_, none, kLoneRegionSize).ReadOne(name, entry);
 }
 
 }  // namespace engine::skeleton

@@ -1,5 +1,5 @@
 // Host.Engine.SkeletonData, SkeletonDataAsset, Skin, SkeletonAttachment, Skeleton, SkeletonBone,
-// SkeletonSlot, AnimationState, TrackEntry and SkeletonEvent.
+// SkeletonSlot, AnimationState, TrackEntry, SkeletonEvent and SkeletonGraphic.
 #include "engine/skeleton/Skeleton_lua.h"
 
 #include <functional>
@@ -9,9 +9,11 @@
 #include <string>
 #include <variant>
 
+#include "engine/bundle/Texture2D.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonDataAsset.h"
+#include "engine/skeleton/SkeletonGraphic.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "lua/Binding.h"
 
@@ -253,6 +255,29 @@ void RegisterSkeletonLua(lua_State* L) {
       .Method("OnEnd", [](AnimationState& s, std::optional<EntryCallback> fn) {
         s.onEnd = Wrap(fn.value_or(nullptr));
       });
+
+  lua::Class<SkeletonGraphic>(L, "Engine.SkeletonGraphic")
+      .Base<Graphic>()
+      .Property(
+          "skeletonDataAsset", [](const SkeletonGraphic& g) { return g.skeletonDataAsset(); },
+          [](SkeletonGraphic& g, std::shared_ptr<SkeletonDataAsset> asset) {
+            g.SetSkeletonDataAsset(std::move(asset));
+          })
+      .Field("startingAnimation", &SkeletonGraphic::startingAnimation)
+      .Field("startingLoop", &SkeletonGraphic::startingLoop)
+      .Field("timeScale", &SkeletonGraphic::timeScale)
+      .Field("meshScale", &SkeletonGraphic::meshScale)
+      .Method("Initialize", [](SkeletonGraphic& g,
+                               std::optional<bool> overwrite) { g.Initialize(overwrite.value_or(false)); })
+      .Method("Update", [](SkeletonGraphic& g, float seconds) { g.Update(seconds); })
+      .Property("Skeleton", [](const SkeletonGraphic& g) { return g.skeleton(); })
+      .Property("AnimationState", [](const SkeletonGraphic& g) { return g.animationState(); })
+      .Property(
+          "OverrideTexture", [](const SkeletonGraphic& g) { return g.overrideTexture(); },
+          [](SkeletonGraphic& g, std::shared_ptr<Texture2D> texture) {
+            g.SetOverrideTexture(std::move(texture));
+          })
+      .Property("mainTexture", [](const SkeletonGraphic& g) { return g.mainTexture(); });
 }
 
 }  // namespace engine::skeleton

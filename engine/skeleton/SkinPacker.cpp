@@ -86,6 +86,7 @@ PackedSkin SkinPacker::Pack(const Skin& skin,
     auto copy = CopyOf(*entry.attachment);
     const auto& rect = packed.rects.at(PathOf(*copy));
     copy->page = 0;
+    copy->texture = packed.texture;
     copy->u = static_cast<float>(rect.x) / width;
     copy->v = static_cast<float>(rect.y) / height;
     copy->u2 = static_cast<float>(rect.x + rect.width) / width;

@@ -9,6 +9,7 @@
 #include "engine/core/EngineFixture.h"
 #include "engine/skeleton/SkeletonFixture.h"
 #include "engine/skeleton/Skeleton_lua.h"
+#include "engine/ui/Ui_lua.h"
 #include "lua/Binding.h"
 #include "support/EngineCoreLua.h"
 #include "support/LuaText.h"
@@ -20,6 +21,8 @@ class SkeletonLua : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     testsupport::AddEngineCoreLua();
+    // The skeleton graphic's script type builds on the UI graphic's.
+    lua::Vm::AddRegistration(&engine::RegisterUiLua);
     lua::Vm::AddRegistration(&engine::skeleton::RegisterSkeletonLua);
     vm = std::make_unique<lua::Vm>();
   }

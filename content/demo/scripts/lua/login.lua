@@ -1,5 +1,6 @@
 -- The demo's login view: greets the player in their language, signs in as the desktop guest through
--- the SDK manager, opens the shop's first tutorial step, then ends the demo run.
+-- the SDK manager, opens the shop's first tutorial step, then the avatar dresser (which ends the demo
+-- run).
 local I18n = Host.I18nManager
 local Debug = Host.Engine.Debug
 local vm = require 'LoginVM'
@@ -49,7 +50,7 @@ function start()
     Debug.Log("logged in as " .. vm.user.name .. " " .. vm.user.id .. " through " ..
       tostring(user.ServiceProvider))
     openTutorial()
-    finish(0)
+    if dresser then dresser:SetActive(true) else finish(0) end
   end, function(err)
     Debug.LogError("login failed: " .. tostring(err))
     finish(1)

@@ -74,6 +74,7 @@ const Exposed EXPOSED[] = {
     {"widgets buttons", "Host.MyStream.New"},
     {"binding", "Host.Morvel.Context"},
     {"binding", "Host.ContextManager"},
+    {"binding lists", "Host.LoopListAdapterV2"},
     {"boot global host", "Host._G.IsNull"},
     {"boot global host", "Host.Lua.Vm"},
     {"boot main view", "Host.MainLuaBehaviour"},

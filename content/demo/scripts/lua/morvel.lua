@@ -74,23 +74,34 @@ function M.watcherCount() return liveWatchers end
 function M.viewCount() return liveViews end
 function M.boundCount() return liveAdapters end
 
+-- The metamethods are shared by every proxy (each finds its store through its metatable), so a
+-- record of a large view-model costs three tables and nothing more for the collector to walk.
+local function proxyIndex(proxy, k)
+  local mt = getmetatable(proxy)
+  local v = mt[STORE][k]
+  if v == nil and mt[KIND] == "list" then return M.listMethods[k] end
+  return v
+end
+
+local function proxyNewIndex(proxy, k, v)
+  local mt = getmetatable(proxy)
+  local store = mt[STORE]
+  if rawequal(store[k], v) then return end
+  store[k] = v
+  notify(mt, k)
+  notify(mt, ANY)
+end
+
+local function proxyLen(proxy) return #getmetatable(proxy)[STORE] end
+local function proxyPairs(proxy) return next, getmetatable(proxy)[STORE], nil end
+
 local function makeProxy(kind, data)
   local store = {}
   for k, v in pairs(data or {}) do store[k] = v end
-  local mt = { [KIND] = kind, [STORE] = store, [WATCHERS] = false }
-  mt.__index = function(_, k)
-    local v = store[k]
-    if v == nil and kind == "list" then return M.listMethods[k] end
-    return v
-  end
-  mt.__newindex = function(_, k, v)
-    if rawequal(store[k], v) then return end
-    store[k] = v
-    notify(mt, k)
-    notify(mt, ANY)
-  end
-  mt.__len = function() return #store end
-  mt.__pairs = function() return next, store, nil end
+  local mt = {
+    [KIND] = kind, [STORE] = store, [WATCHERS] = false,
+    __index = proxyIndex, __newindex = proxyNewIndex, __len = proxyLen, __pairs = proxyPairs,
+  }
   return setmetatable({}, mt)
 end
 

@@ -148,4 +148,19 @@ TEST_F(PlainList, DisablingTheListStaggersTheNextValueAgain) {
   EXPECT_EQ(ActiveNames(), (Names{"item1", "item2"}));
 }
 
+TEST_F(PlainList, AListDestroyedUnderALiveContextUnbindsItsItems) {
+  Build(3);
+  Frame(step);
+  const int watchers = EvalInt("return require('morvel').watcherCount()");
+  ASSERT_EQ(context->attachedCount(), 4) << "the view and three items";
+  ASSERT_EQ(ContextManager::LoadedContexs().at("BagVM").refCount, 2);
+
+  engine::GameObject::Destroy(list->gameObject());
+  EXPECT_EQ(context->attachedCount(), 1) << "only the view stays bound";
+  EXPECT_EQ(ContextManager::LoadedContexs().at("BagVM").refCount, 1);
+  EXPECT_LT(EvalInt("return require('morvel').watcherCount()"), watchers);
+  EXPECT_EQ(EvalInt("return require('morvel').viewCount()"), 1);
+  Run("require('BagVM').list[1].name = 'nobody listens'");
+}
+
 }  // namespace

@@ -221,4 +221,34 @@ TEST_F(LoopList, ARecycledButtonReportsItsItemNumberAndItemsFollowTheirRecords) 
   EXPECT_EQ(Child(0)->GetComponent<NameLabel>()->shown.back(), "renamed");
 }
 
+TEST_F(LoopList, ScriptsAddAndConfigureAListByItsTypeName) {
+  ListModel("ShopVM", 20);
+  view = MakeScrollView(500);
+  lua_State* L = vm->State();
+  lua::Stack<std::shared_ptr<engine::GameObject>>::Push(L, view.content->gameObject());
+  lua_setglobal(L, "content");
+  lua::Stack<std::shared_ptr<engine::ObjectTemplate>>::Push(L, ItemTemplate(380, 90));
+  lua_setglobal(L, "row");
+  Run(R"(
+    local list = content:AddComponent("LoopListAdapterV2")
+    list.Item = row
+    list.SpacingSize = Host.Engine.Vector2.New(5, 30)
+    list.PaddingTop = 0
+    list.BindTo = "list"
+    list.luaVM = "ShopVM"
+    local numbers = {}
+    for n = 1, 20 do numbers[n] = n end
+    list.Value = numbers
+    assert(list.Value == nil, "Value is write only"))");
+  Frame(step);
+  list = view.content->gameObject()->GetComponent<LoopListAdapterV2>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_FLOAT_EQ(list->rowPitch(), 120);
+  EXPECT_EQ(list->rendererCount(), 6);  // ceiling(500 / 120) + 1
+  EXPECT_FLOAT_EQ(view.content->sizeDelta().y, 2400);
+  EXPECT_FLOAT_EQ(Rect(Child(2))->anchoredPosition().x, 5);
+  EXPECT_FLOAT_EQ(ChildY(2), -3 * 90.0f - 2 * 30.0f);
+  EXPECT_EQ(Child(2)->GetComponent<NameLabel>()->BindTo, "list[3].name");
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "avatar/AvatarComponents.h"
 #include "avatar/Avatar_lua.h"
 #include "binding/Binding_lua.h"
+#include "binding/lists/ListComponents.h"
+#include "binding/lists/Lists_lua.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
 #include "boot/LoadingScreens.h"
@@ -109,6 +111,7 @@ constexpr Module MODULES[] = {
   {"widgets drawing",            &RegisterDrawingComponents,          &RegisterDrawingLua},
   {"avatar",                     &RegisterAvatarComponents,           &RegisterAvatarLua},
   {"binding",                    nullptr,                             &RegisterBindingLua},
+  {"binding lists",              &RegisterListComponents,             &RegisterListsLua},
   {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},
   {"boot view",                  &MyLuaBehaviour::RegisterType,       nullptr},

@@ -79,6 +79,7 @@ const Exposed EXPOSED[] = {
     {"avatar", "Host.MyUtils.AttachmentManager.GetAttachmentData"},
     {"binding", "Host.Morvel.Context"},
     {"binding", "Host.ContextManager"},
+    {"binding lists", "Host.LoopListAdapterV2"},
     {"boot global host", "Host._G.IsNull"},
     {"boot global host", "Host.Lua.Vm"},
     {"boot main view", "Host.MainLuaBehaviour"},

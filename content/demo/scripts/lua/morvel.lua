@@ -9,7 +9,8 @@ local M = {}
 
 local STORE, WATCHERS, KIND = {}, {}, {}  -- private keys of the proxies' metatables
 local LENGTH = {}                         -- the watcher key of a list's length
-local liveWatchers = 0
+local ANY = {}                            -- the watcher key of any assignment to a table's keys
+local liveWatchers, liveViews, liveAdapters = 0, 0, 0
 
 local function meta(t)
   local mt = getmetatable(t)
@@ -24,7 +25,8 @@ local function isList(t)
 end
 
 local function notify(mt, key)
-  local list = mt[WATCHERS][key]
+  local watchers = mt[WATCHERS]
+  local list = watchers and watchers[key]
   if not list then return end
   -- Copy first: a watcher may add or remove watchers.
   local copy = {}
@@ -38,10 +40,17 @@ end
 function M.watch(t, key, fn)
   local mt = meta(t)
   if not mt then error("morvel.watch needs an observable table", 2) end
-  local list = mt[WATCHERS][key]
+  -- The watcher tables exist only while something watches, so a view-model whose views have
+  -- closed is back to its own size, however many of its records were once shown.
+  local watchers = mt[WATCHERS]
+  if not watchers then
+    watchers = {}
+    mt[WATCHERS] = watchers
+  end
+  local list = watchers[key]
   if not list then
     list = {}
-    mt[WATCHERS][key] = list
+    watchers[key] = list
   end
   local token = {}
   list[token] = fn
@@ -52,29 +61,47 @@ function M.watch(t, key, fn)
     done = true
     list[token] = nil
     liveWatchers = liveWatchers - 1
-    if next(list) == nil then mt[WATCHERS][key] = nil end
+    if next(list) == nil and watchers[key] == list then
+      watchers[key] = nil
+      if next(watchers) == nil and mt[WATCHERS] == watchers then mt[WATCHERS] = false end
+    end
   end
 end
 
 -- Watchers installed and not yet removed, over every observable (for leak checks).
 function M.watcherCount() return liveWatchers end
+-- Views attached and not yet detached, and the adapters those bindings drive (for leak checks).
+function M.viewCount() return liveViews end
+function M.boundCount() return liveAdapters end
+
+-- The metamethods are shared by every proxy (each finds its store through its metatable), so a
+-- record of a large view-model costs three tables and nothing more for the collector to walk.
+local function proxyIndex(proxy, k)
+  local mt = getmetatable(proxy)
+  local v = mt[STORE][k]
+  if v == nil and mt[KIND] == "list" then return M.listMethods[k] end
+  return v
+end
+
+local function proxyNewIndex(proxy, k, v)
+  local mt = getmetatable(proxy)
+  local store = mt[STORE]
+  if rawequal(store[k], v) then return end
+  store[k] = v
+  notify(mt, k)
+  notify(mt, ANY)
+end
+
+local function proxyLen(proxy) return #getmetatable(proxy)[STORE] end
+local function proxyPairs(proxy) return next, getmetatable(proxy)[STORE], nil end
 
 local function makeProxy(kind, data)
   local store = {}
   for k, v in pairs(data or {}) do store[k] = v end
-  local mt = { [KIND] = kind, [STORE] = store, [WATCHERS] = {} }
-  mt.__index = function(_, k)
-    local v = store[k]
-    if v == nil and kind == "list" then return M.listMethods[k] end
-    return v
-  end
-  mt.__newindex = function(_, k, v)
-    if rawequal(store[k], v) then return end
-    store[k] = v
-    notify(mt, k)
-  end
-  mt.__len = function() return #store end
-  mt.__pairs = function() return next, store, nil end
+  local mt = {
+    [KIND] = kind, [STORE] = store, [WATCHERS] = false,
+    __index = proxyIndex, __newindex = proxyNewIndex, __len = proxyLen, __pairs = proxyPairs,
+  }
   return setmetatable({}, mt)
 end
 
@@ -168,8 +195,16 @@ local function resolve(node, segs, upto)
   return node
 end
 
--- Calls onChange() whenever any table along segs changes the key the path goes through (and, when
--- the path ends at a list, when items are added or removed). Returns the unwatch function.
+-- Whether a list holds plain values (numbers, strings) rather than records.
+local function holdsScalars(list)
+  local first = list[1]
+  return first ~= nil and type(first) ~= "table"
+end
+
+-- Calls onChange() whenever any table along segs changes the key the path goes through, and for the
+-- datum at the end: when it is a list, when items are added or removed (and when an item is
+-- replaced, for a list of plain values); when it is an observable table, when any key is assigned.
+-- Returns the unwatch function.
 local function watchPath(root, segs, onChange)
   local unwatch = {}  -- unwatch[level]
   local tail          -- watcher of a list's length at the end of the path
@@ -191,7 +226,16 @@ local function watchPath(root, segs, onChange)
       end)
       node = holder[segs[level]]
     end
-    if isList(node) then tail = M.watch(node, LENGTH, onChange) end
+    if isList(node) then
+      local length = M.watch(node, LENGTH, onChange)
+      local items = holdsScalars(node) and M.watch(node, ANY, onChange) or nil
+      tail = function()
+        length()
+        if items then items() end
+      end
+    elseif isObservable(node) then
+      tail = M.watch(node, ANY, onChange)
+    end
   end
   install(1, root)
   return function() teardown(1) end
@@ -205,15 +249,40 @@ local function alive(object)
   return ok
 end
 
--- What a consumer is shown: a list is shown as the numbers of its items.
-local function shown(value)
+-- What a consumer is shown. The host reads plain Lua values only (a proxy's entries are invisible
+-- to it), so observables are copied: a list of records becomes the numbers of its items {1, ..., n}
+-- (list adapters read only the count), a list of plain values the values themselves (arrays of int or
+-- string), an observable table a plain table of its entries (maps from string to number or string),
+-- converted in turn. A plain sequence of tables is shown as item numbers as well.
+local MAX_DEPTH = 16
+
+local function numbers(n)
+  local out = {}
+  for i = 1, n do out[i] = i end
+  return out
+end
+
+local function plain(value, depth)
+  if type(value) ~= "table" or depth > MAX_DEPTH then return value end
   if isList(value) then
-    local numbers = {}
-    for i = 1, #value do numbers[i] = i end
-    return numbers
+    local n = #value
+    if n > 0 and not holdsScalars(value) then return numbers(n) end
+    local out = {}
+    for i = 1, n do out[i] = value[i] end
+    return out
   end
+  if isObservable(value) then
+    local out = {}
+    for k, v in pairs(value) do out[k] = plain(v, depth + 1) end
+    return out
+  end
+  local n = #value
+  if n > 0 and type(value[1]) == "table" then return numbers(n) end
   return value
 end
+
+local function shown(value) return plain(value, 1) end
+M.shown = shown
 
 local function adaptersOf(view)
   local ok, binding = pcall(function() return view:GetComponent("ViewBinding") end)
@@ -224,6 +293,7 @@ end
 local function bindView(vm, view)
   local roles = adaptersOf(view)
   local undo = {}
+  local bound = 0
   -- Adapters (by instance id: one object may arrive as several script values) whose own report is
   -- being stored, so it is not written back to them.
   local quiet = {}
@@ -240,6 +310,7 @@ local function bindView(vm, view)
       end
       write()
       undo[#undo + 1] = watchPath(vm, segs, write)
+      bound = bound + 1
     end
   end
 
@@ -257,6 +328,7 @@ local function bindView(vm, view)
         if not ok then error(err, 0) end
       end
       undo[#undo + 1] = function() if alive(adapter) then adapter.OnValueChange = nil end end
+      bound = bound + 1
     end
   end
 
@@ -270,13 +342,18 @@ local function bindView(vm, view)
         if type(handler) == "function" then return handler(holder, ...) end
       end
       undo[#undo + 1] = function() if alive(adapter) then adapter.OnAction = nil end end
+      bound = bound + 1
     end
   end
 
+  liveViews = liveViews + 1
+  liveAdapters = liveAdapters + bound
   local detached = false
   return function()
     if detached then return end
     detached = true
+    liveViews = liveViews - 1
+    liveAdapters = liveAdapters - bound
     for i = #undo, 1, -1 do undo[i]() end
   end
 end

@@ -6,6 +6,8 @@
 #include "assets/i18n/I18nManager_lua.h"
 #include "assets/update/Updater.h"
 #include "binding/Binding_lua.h"
+#include "binding/adapters/AdapterComponents.h"
+#include "binding/adapters/Adapters_lua.h"
 #include "boot/GlobalHost.h"
 #include "boot/GlobalHost_lua.h"
 #include "boot/LoadingScreens.h"
@@ -101,6 +103,7 @@ constexpr Module MODULES[] = {
   {"widgets text",               &I18nText::RegisterType,             &RegisterI18nTextLua},
   {"widgets buttons",            &RegisterButtonComponents,           &RegisterButtonsLua},
   {"binding",                    nullptr,                             &RegisterBindingLua},
+  {"binding adapters",           &Morvel::RegisterAdapterComponents,  &RegisterAdaptersLua},
   {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},
   {"boot view",                  &MyLuaBehaviour::RegisterType,       nullptr},

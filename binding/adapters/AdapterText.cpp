@@ -7,7 +7,7 @@
 #include <charconv>
 #include <limits>
 
-#include "engine/core/Object.h"
+#include "engine/core/Component.h"
 
 namespace Morvel {
 
@@ -53,6 +53,9 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 }
 
 std::string TextForm(const engine::Object& object) {
+  // A component goes by its object's name.
+  if (auto* component = dynamic_cast<const engine::Component*>(&object))
+    return component->name() + " (" + object.TypeName() + ")";
   return object.name() + " (" + object.TypeName() + ")";
 }
 

@@ -6,7 +6,7 @@
 namespace Morvel {
 
 void ButtonAdapter::Start() {
-  Checked(Target, "Target").onClick().AddListener(lifeline_.Guard([this] { Click(); }));
+  Checked(Target, "Target").onClick().AddListener(lifeline_.Guard(this, [this] { Click(); }));
 }
 
 void ButtonAdapter::Click() {

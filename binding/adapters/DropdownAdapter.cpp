@@ -6,7 +6,7 @@
 namespace Morvel {
 
 void DropdownAdapter::Start() {
-  Checked(Target, "Target").onValueChanged().AddListener(lifeline_.Guard([this](int index) {
+  Checked(Target, "Target").onValueChanged().AddListener(lifeline_.Guard(this, [this](int index) {
     if (onValueChange_) onValueChange_(index);
   }));
 }

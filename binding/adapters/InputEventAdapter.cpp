@@ -6,7 +6,7 @@
 namespace Morvel {
 
 void InputEventAdapter::Start() {
-  Checked(Target, "Target").onValueChanged().AddListener(lifeline_.Guard([this](const std::string&) {
+  Checked(Target, "Target").onValueChanged().AddListener(lifeline_.Guard(this, [this](const std::string&) {
     if (onAction_) onAction_(SUBMIT);
   }));
 }

@@ -6,9 +6,11 @@
 namespace Morvel {
 
 void InputFieldAdapter::Start() {
-  Checked(Target, "Target").onValueChanged().AddListener(lifeline_.Guard([this](const std::string& text) {
-    if (onValueChange_) onValueChange_(text);
-  }));
+  Checked(Target, "Target")
+      .onValueChanged()
+      .AddListener(lifeline_.Guard(this, [this](const std::string& text) {
+        if (onValueChange_) onValueChange_(text);
+      }));
 }
 
 void InputFieldAdapter::SetValue(std::optional<std::string> v) {

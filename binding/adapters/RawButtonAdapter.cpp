@@ -8,7 +8,7 @@ namespace Morvel {
 RawButtonAdapter::RawButtonAdapter(std::shared_ptr<engine::Button> target, std::string bindTo)
     : target_(std::move(target)) {
   BindTo = std::move(bindTo);
-  Checked(target_, "target").onClick().AddListener(lifeline_.Guard([this] {
+  Checked(target_, "target").onClick().AddListener(lifeline_.Guard(this, [this] {
     if (onAction_) onAction_();
   }));
 }

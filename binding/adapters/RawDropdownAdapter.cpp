@@ -8,7 +8,7 @@ namespace Morvel {
 RawDropdownAdapter::RawDropdownAdapter(std::shared_ptr<engine::Dropdown> dropdown, std::string bindTo)
     : target(std::move(dropdown)) {
   BindTo = std::move(bindTo);
-  Checked(target, "target").onValueChanged().AddListener(lifeline_.Guard([this](int index) {
+  Checked(target, "target").onValueChanged().AddListener(lifeline_.Guard(this, [this](int index) {
     if (onValueChange_) onValueChange_(index);
   }));
 }

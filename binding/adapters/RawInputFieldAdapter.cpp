@@ -8,9 +8,11 @@ namespace Morvel {
 RawInputFieldAdapter::RawInputFieldAdapter(std::shared_ptr<engine::InputField> target, std::string bindTo)
     : target_(std::move(target)) {
   BindTo = std::move(bindTo);
-  Checked(target_, "target").onValueChanged().AddListener(lifeline_.Guard([this](const std::string& text) {
-    if (onValueChange_) onValueChange_(text);
-  }));
+  Checked(target_, "target")
+      .onValueChanged()
+      .AddListener(lifeline_.Guard(this, [this](const std::string& text) {
+        if (onValueChange_) onValueChange_(text);
+      }));
 }
 
 void RawInputFieldAdapter::SetValue(std::optional<std::string> v) {

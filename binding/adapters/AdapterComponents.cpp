@@ -70,6 +70,8 @@ void RegisterAdapterComponents() {
   Register<TiggerAdapter>();
   Register<TouchMoveAdapter>();
   Register<AnimationEventAdapter>();
+  // The short name first, so the full one is the name the type reports.
+  engine::ComponentRegistry::Register<WexelAdapter::ViewBinding>(WexelAdapter::ViewBinding::SHORT_NAME);
   Register<WexelAdapter::ViewBinding>();
   Register<AnmationJump>();
   Register<HostMessage>();

@@ -32,6 +32,8 @@ struct Binding {
 class ViewBinding : public engine::Behaviour {
  public:
   static constexpr const char* TYPE_NAME = "Morvel.WexelAdapter.ViewBinding";
+  // The short name scripts and the binding module look view bindings up by.
+  static constexpr const char* SHORT_NAME = "ViewBinding";
   static constexpr const char* NO_ADAPTER = "no adatper for ";
   std::string TypeName() const override { return TYPE_NAME; }
 

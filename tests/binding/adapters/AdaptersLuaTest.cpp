@@ -154,4 +154,30 @@ TEST_F(AdaptersLuaTest, TheBindingModuleDrivesRealAdapters) {
   context.Dispose();
 }
 
+// A view that lists its bindings: the module binds the raw adapters the view binding makes.
+TEST_F(AdaptersLuaTest, TheBindingModuleBindsAViewBindingsRawAdapters) {
+  Run("require('ShopVM').title = 'Market'");
+  auto title = GameObject::CreateWithRectTransform("title", view->transform())->AddComponent<engine::Text>();
+  auto search =
+      GameObject::CreateWithRectTransform("search", view->transform())->AddComponent<engine::InputField>();
+  auto binding = view->AddComponent<Morvel::WexelAdapter::ViewBinding>();
+  using Morvel::WexelAdapter::ComponentType;
+  binding->Bindings = {{ComponentType::Text, title, "title", false},
+                       {ComponentType::InputField, search, "search", false}};
+  EXPECT_EQ(view->GetComponent("ViewBinding"), binding);
+  EXPECT_EQ(binding->TypeName(), "Morvel.WexelAdapter.ViewBinding");
+
+  Morvel::Context context("ShopVM", vm);
+  context.Attach(view);
+  EXPECT_EQ(title->text(), "Market");
+  search->SetText("shield");
+  EXPECT_EQ(Eval("return require('ShopVM').search"), "shield");
+  Run("require('ShopVM').search = 'axe'");
+  EXPECT_EQ(search->text(), "axe");
+  context.Detach(view);
+  search->SetText("bow");
+  EXPECT_EQ(Eval("return require('ShopVM').search"), "axe");
+  context.Dispose();
+}
+
 }  // namespace

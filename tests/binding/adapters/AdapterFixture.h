@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/AssetManager.h"
 #include "binding/adapters/AdapterComponents.h"
 #include "engine/core/DocumentAsset.h"
 #include "engine/core/Log.h"
@@ -46,6 +47,8 @@ class AdapterTest : public UiTest {
         });
   }
   void TearDown() override {
+    // Bundles an adapter tried to open stay recorded (as absent ones too) until reset.
+    MyUtils::AssetManager::ResetForTests();
     engine::Debug::SetLogCallback(previousLog_);
     engine::Debug::SetTerminalSink(true);
     UiTest::TearDown();

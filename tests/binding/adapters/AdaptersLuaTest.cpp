@@ -11,13 +11,17 @@
 #include "binding/adapters/AdapterComponents.h"
 #include "binding/adapters/Adapters_lua.h"
 #include "binding/adapters/ButtonAdapter.h"
+#include "binding/adapters/ColorAdapter.h"
 #include "binding/adapters/DropdownOptionsAdapter.h"
 #include "binding/adapters/InputFieldAdapter.h"
 #include "binding/adapters/MyTextAdapter.h"
+#include "binding/adapters/PosAdapter.h"
 #include "binding/adapters/SliderMaxValueAdapter.h"
 #include "binding/adapters/TextAdapter.h"
 #include "binding/adapters/ViewBinding.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -152,6 +156,20 @@ TEST_F(AdaptersLuaTest, TheBindingModuleDrivesRealAdapters) {
   Run("require('ShopVM').stock = '1/5'");
   EXPECT_EQ(stock->Target->text(), "5/5");
   context.Dispose();
+}
+
+// Lua data reaches the adapters as their value types: arrays of integers, maps of numbers.
+TEST_F(AdaptersLuaTest, LuaTablesBecomeTheAdaptersValueTypes) {
+  auto color = Adapter<Morvel::ColorAdapter>("swatch", "swatch");
+  color->Target = color->gameObject()->AddComponent<engine::Image>();
+  auto pos = Adapter<Morvel::PosAdapter>("marker", "marker");
+  SetGlobal("color", color);
+  SetGlobal("pos", pos);
+  Run("color.Value = { 255, 0, 51, 255 } pos.Value = { rect = 1, y = 25.5 }");
+  EXPECT_EQ(color->Target->color(), engine::Color(1, 0, 0.2f, 1));
+  EXPECT_EQ(std::static_pointer_cast<engine::RectTransform>(pos->transform())->anchoredPosition(),
+            (engine::Vector2{0, 25.5f}));
+  Run("pos.Value = nil");
 }
 
 // A view that lists its bindings: the module binds the raw adapters the view binding makes.

@@ -10,6 +10,9 @@
 #include "binding/AdapterBase.h"
 #include "binding/Collector.h"
 #include "binding/adapters/ActiveAdapter.h"
+#include "binding/adapters/AnimationAdapter.h"
+#include "binding/adapters/AnimationStateAdapter.h"
+#include "binding/adapters/AnimatorAdapter.h"
 #include "binding/adapters/ColorAdapter.h"
 #include "binding/adapters/ComponentAdapter.h"
 #include "binding/adapters/GradientAdpater.h"
@@ -25,6 +28,10 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/RectTransform.h"
+#include "engine/media/Animator.h"
+#include "engine/media/Material.h"
+#include "engine/media/RuntimeAnimatorController.h"
+#include "engine/media/Shader.h"
 #include "engine/ui/Slider.h"
 #include "tests/binding/adapters/AdapterFixture.h"
 #include "widgets/ColorManager.h"
@@ -364,6 +371,52 @@ TEST_F(ValueAdaptersTest, TabAndTextPassThroughAdapters) {
   echo->SetValue("12");
   echo->SetValue(std::nullopt);
   EXPECT_EQ(reported, (std::vector<std::string>{"12", ""}));
+}
+
+TEST_F(ValueAdaptersTest, MaterialAdapterMakesAFreshMaterialOfACustomShader) {
+  engine::Shader::Add(
+      std::make_shared<engine::Shader>("Custom/Grey", std::vector<engine::Shader::Property>{}));
+  auto adapter = Adapter<Morvel::MaterialAdapter>("Portrait");
+  auto image = adapter->gameObject()->AddComponent<engine::Image>();
+  adapter->Target = image;
+  adapter->SetValue("Grey");
+  auto first = image->material();
+  ASSERT_NE(first, engine::Graphic::defaultGraphicMaterial());
+  EXPECT_EQ(first->shader()->name(), "Custom/Grey");
+  adapter->SetValue("Grey");
+  EXPECT_NE(image->material(), first) << "a material of its own on every write";
+  adapter->SetValue(std::nullopt);
+  EXPECT_EQ(image->material(), engine::Graphic::defaultGraphicMaterial());
+}
+
+TEST_F(ValueAdaptersTest, AnimatorAdaptersPlayTriggerAndReplaceControllers) {
+  auto stage = Place("Chest", canvas, 0, 0, 10, 10);
+  auto animator = stage->AddComponent<engine::Animator>();
+  using State = engine::RuntimeAnimatorController::State;
+  animator->SetRuntimeAnimatorController(std::make_shared<engine::RuntimeAnimatorController>(
+      "chest", std::vector<State>{{"idle", 1, true, 1, nullptr}, {"open", 1, false, 1, nullptr}}, "idle"));
+  auto play = stage->AddComponent<Morvel::AnimationAdapter>();
+  auto trigger = stage->AddComponent<Morvel::AnimationStateAdapter>();
+  auto controller = stage->AddComponent<Morvel::AnimatorAdapter>();
+  Frame();
+
+  play->SetValue("");
+  play->SetValue(std::nullopt);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("idle"));
+  play->SetValue("open");
+  Frame();
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("open"));
+
+  trigger->SetValue("shake");
+  EXPECT_TRUE(animator->ConsumeTrigger("shake"));
+  trigger->SetValue("");
+  EXPECT_FALSE(animator->ConsumeTrigger(""));
+
+  // No package here: the controller does not load, and the animator is left with none.
+  controller->SetValue("");
+  EXPECT_NE(animator->runtimeAnimatorController(), nullptr);
+  controller->SetValue("chest");
+  EXPECT_EQ(animator->runtimeAnimatorController(), nullptr);
 }
 
 // Adapters authored in a scene document: built by type name with their fields, collected by role.

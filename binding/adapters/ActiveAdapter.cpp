@@ -1,9 +1,8 @@
 // ActiveAdapter: visibility by comparison.
 #include "binding/adapters/ActiveAdapter.h"
 
-#include "binding/adapters/Checked.h"
-
 #include "binding/adapters/AdapterText.h"
+#include "binding/adapters/Checked.h"
 
 namespace Morvel {
 

@@ -2,7 +2,6 @@
 #include "binding/adapters/AnimationStateAdapter.h"
 
 #include "binding/adapters/Checked.h"
-
 #include "engine/core/Errors.h"
 
 namespace Morvel {

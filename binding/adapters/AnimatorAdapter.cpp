@@ -1,11 +1,10 @@
 // AnimatorAdapter: controllers by name.
 #include "binding/adapters/AnimatorAdapter.h"
 
-#include "binding/adapters/Checked.h"
-
 #include <fmt/format.h>
 
 #include "assets/AssetManager.h"
+#include "binding/adapters/Checked.h"
 #include "engine/media/RuntimeAnimatorController.h"
 
 namespace Morvel {

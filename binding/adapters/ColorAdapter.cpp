@@ -1,10 +1,9 @@
 // ColorAdapter: colours from bound channels.
 #include "binding/adapters/ColorAdapter.h"
 
-#include "binding/adapters/Checked.h"
-
 #include <stdexcept>
 
+#include "binding/adapters/Checked.h"
 #include "engine/core/Log.h"
 
 namespace Morvel {

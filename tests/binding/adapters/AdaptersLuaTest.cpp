@@ -19,6 +19,7 @@
 #include "binding/adapters/SliderMaxValueAdapter.h"
 #include "binding/adapters/TextAdapter.h"
 #include "binding/adapters/ViewBinding.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -62,6 +63,26 @@ class AdaptersLuaTest : public BindingTest {
 
   std::shared_ptr<GameObject> view;
 };
+
+// Every adapter a scene can hold is also a script class of the same name, below the adapter base.
+TEST_F(AdaptersLuaTest, EverySceneTypeIsAScriptClass) {
+  int seen = 0;
+  for (const std::string& name : engine::ComponentRegistry::TypeNames()) {
+    if (name.rfind("Morvel.", 0) != 0 && name != "AnmationJump" && name != "HostMessage") continue;
+    ++seen;
+    EXPECT_EQ(Eval("return type(Host." + name + ")"), "table") << name;
+    auto component = engine::ComponentRegistry::Create(name);
+    ASSERT_NE(component, nullptr) << name;
+    bool adapter = std::dynamic_pointer_cast<Morvel::AdapterBase>(component) != nullptr;
+    bool behaviour = std::dynamic_pointer_cast<engine::Behaviour>(component) != nullptr;
+    EXPECT_TRUE(adapter || name == "Morvel.WexelAdapter.ViewBinding" ||
+                (behaviour && name.find('.') == std::string::npos))
+        << name;
+  }
+  EXPECT_EQ(seen, 29) << "the value and event adapters, the view binding and the two script components";
+  for (const char* raw : {"RawTextAdapter", "RawInputFieldAdapter", "RawDropdownAdapter", "RawButtonAdapter"})
+    EXPECT_EQ(Eval(std::string("return type(Host.Morvel.") + raw + ".New)"), "function") << raw;
+}
 
 TEST_F(AdaptersLuaTest, ScriptsWriteValuesAndInstallCallbacks) {
   auto dropdown =

@@ -8,6 +8,8 @@
 #include "avatar/AvatarComponents.h"
 #include "avatar/Avatar_lua.h"
 #include "binding/Binding_lua.h"
+#include "binding/adapters/AdapterComponents.h"
+#include "binding/adapters/Adapters_lua.h"
 #include "binding/lists/ListComponents.h"
 #include "binding/lists/Lists_lua.h"
 #include "boot/GlobalHost.h"
@@ -111,6 +113,7 @@ constexpr Module MODULES[] = {
   {"widgets drawing",            &RegisterDrawingComponents,          &RegisterDrawingLua},
   {"avatar",                     &RegisterAvatarComponents,           &RegisterAvatarLua},
   {"binding",                    nullptr,                             &RegisterBindingLua},
+  {"binding adapters",           &Morvel::RegisterAdapterComponents,  &RegisterAdaptersLua},
   {"binding lists",              &RegisterListComponents,             &RegisterListsLua},
   {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},

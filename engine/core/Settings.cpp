@@ -22,10 +22,12 @@ using enum SettingType;
 // (area, packageVersion, patchServer, patchSigningPublicKey, update.retry*), the shell
 // (startupScene, targetFrameRate), the script loader (scriptKey), the script API
 // (deviceUniqueIdentifier), the UI (fontFile, ui.outlineShader), the web layer (web.*), the platform
-// bridge (bridge.classPath) and the desktop platform stand-in (desktop.*).
+// bridge (bridge.classPath), the desktop platform stand-in (desktop.*) and the demo's chat view
+// (chatServer, the chat room's address that scripts/demo.sh hands over).
 constexpr KnownSetting KNOWN[] = {
     {"area", Text},
     {"bridge.classPath", Text},
+    {"chatServer", Text},
     {"desktop.adCreateCode", Integer},
     {"desktop.appKey", Text},
     {"desktop.birthday", Text},

@@ -134,9 +134,13 @@ void MyOutline::_ProcessVertices() {
     Vector2 uvMax{std::max({p.uv0.x, q.uv0.x, r.uv0.x}), std::max({p.uv0.y, q.uv0.y, r.uv0.y})};
     // A triangle without extent along an edge (the empty quad of a space or of markup) has no texel
     // scale to stretch by and nothing to outline: it stays where it is, with the channels filled.
-    int w = triX.sqrMagnitude() > 0 && triY.sqrMagnitude() > 0 ? OutlineWidth : 0;
+    const bool flat = triX.magnitude() < 1e-5f || triY.magnitude() < 1e-5f;
+    const int w = flat ? 0 : OutlineWidth;
+    // The texel scale is the triangle's, so it is worked out once for its three vertices.
+    const Vector2 perX = flat ? Vector2() : UvPerUnit(triX, uvX, true);
+    const Vector2 perY = flat ? Vector2() : UvPerUnit(triY, uvY, false);
     for (UIVertex* v : {&p, &q, &r}) {
-      *v = _SetNewPosAndUV(*v, w, center, triX, triY, uvX, uvY, uvMin, uvMax);
+      _SetNewPosAndUV(*v, w, center, perX, perY, uvMin, uvMax);
       v->normal = normal;
       v->tangent = tangent;
       v->uv3 = uv3;
@@ -144,23 +148,21 @@ void MyOutline::_ProcessVertices() {
   }
 }
 
-UIVertex MyOutline::_SetNewPosAndUV(UIVertex vertex, int pOutLineWidth, Vector2 pPosCenter,
-                                    Vector2 pTriangleX, Vector2 pTriangleY, Vector2 pUVX, Vector2 pUVY,
-                                    Vector2 pUVOriginMin, Vector2 pUVOriginMax) {
+Vector2 MyOutline::UvPerUnit(Vector2 edge, Vector2 uvSpan, bool alongX) {
+  const float sign = Vector2::Dot(edge, alongX ? Vector2::right() : Vector2::up()) > 0 ? 1.0f : -1.0f;
+  return uvSpan * (sign / edge.magnitude());
+}
+
+void MyOutline::_SetNewPosAndUV(UIVertex& vertex, int pOutLineWidth, Vector2 pPosCenter, Vector2 uvPerUnitX,
+                                Vector2 uvPerUnitY, Vector2 pUVOriginMin, Vector2 pUVOriginMax) {
   const float dx = static_cast<float>(vertex.position.x > pPosCenter.x ? pOutLineWidth : -pOutLineWidth);
   const float dy = static_cast<float>(vertex.position.y > pPosCenter.y ? pOutLineWidth : -pOutLineWidth);
   vertex.position.x += dx;
   vertex.position.y += dy;
-  if (pOutLineWidth != 0) {
-    const float sx = Vector2::Dot(pTriangleX, Vector2::right()) > 0 ? 1.0f : -1.0f;
-    const float sy = Vector2::Dot(pTriangleY, Vector2::up()) > 0 ? 1.0f : -1.0f;
-    Vector2 shift = pUVX * (dx * sx / pTriangleX.magnitude()) + pUVY * (dy * sy / pTriangleY.magnitude());
-    vertex.uv0.x += shift.x;
-    vertex.uv0.y += shift.y;
-  }
+  vertex.uv0.x += uvPerUnitX.x * dx + uvPerUnitY.x * dy;
+  vertex.uv0.y += uvPerUnitX.y * dx + uvPerUnitY.y * dy;
   vertex.uv1 = {pUVOriginMin.x, pUVOriginMin.y, 0, 0};
   vertex.uv2 = {pUVOriginMax.x, pUVOriginMax.y, 0, 0};
-  return vertex;
 }
 
 void MyOutline::Transfer(engine::Fields& f) {

@@ -43,13 +43,16 @@ class MyOutline : public engine::BaseMeshEffect {
   // The scratch triangle list every outline effect shares (inspection by tests).
   static const std::vector<engine::UIVertex>& scratch() { return m_VetexList; }
 
-  // The vertex after enlarging: `posCenter` is the triangle's centre, `triangleX`/`triangleY` its
-  // edges closest to the x and y axes with `uvX`/`uvY` their uv0 spans.
-  static engine::UIVertex _SetNewPosAndUV(engine::UIVertex vertex, int pOutLineWidth,
-                                          engine::Vector2 pPosCenter, engine::Vector2 pTriangleX,
-                                          engine::Vector2 pTriangleY, engine::Vector2 pUVX,
-                                          engine::Vector2 pUVY, engine::Vector2 pUVOriginMin,
-                                          engine::Vector2 pUVOriginMax);
+  // Enlarges one vertex of a triangle: moves it away from the triangle's centre `posCenter` by
+  // `pOutLineWidth` in x and in y, shifts its uv0 by `uvPerUnitX`/`uvPerUnitY` (the uv0 change of
+  // one unit of movement along x and y, signed) times that movement, and stores the triangle's
+  // texture rectangle in uv1 (min) and uv2 (max).
+  static void _SetNewPosAndUV(engine::UIVertex& vertex, int pOutLineWidth, engine::Vector2 pPosCenter,
+                              engine::Vector2 uvPerUnitX, engine::Vector2 uvPerUnitY,
+                              engine::Vector2 pUVOriginMin, engine::Vector2 pUVOriginMax);
+  // The uv0 change of one unit of movement along the x axis (`alongX`) or the y axis: the edge
+  // closest to that axis with its uv0 span, its length and its direction's sign on the axis.
+  static engine::Vector2 UvPerUnit(engine::Vector2 edge, engine::Vector2 uvSpan, bool alongX);
 
  protected:
   void OnEnable() override;

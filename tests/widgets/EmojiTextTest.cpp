@@ -13,6 +13,7 @@
 #include "engine/media/AnimationAssets.h"
 #include "engine/media/Animator.h"
 #include "engine/media/MediaComponents.h"
+#include "engine/media/Shader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/Ui_lua.h"
@@ -222,6 +223,8 @@ TEST_F(EmojiTextTest, TheSameTaggedTextTwiceIsNotPlacedAgainUntilTheMeshIsRebuil
 
 TEST_F(EmojiTextTest, ScriptsSetTheTextAndTheTemplateAndANilTextChangesNothing) {
   MyOutline::RegisterType();
+  engine::Shader::Add(
+      std::make_shared<engine::Shader>(MyOutline::DEFAULT_SHADER, std::vector<engine::Shader::Property>{}));
   auto outline = widget->gameObject()->AddComponent<MyOutline>();
   lua::Vm vm;
   lua_State* L = vm.State();

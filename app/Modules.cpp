@@ -62,10 +62,14 @@
 #include "widgets/ColorManager_lua.h"
 #include "widgets/DrawingComponents.h"
 #include "widgets/Drawing_lua.h"
+#include "widgets/EmojiText.h"
+#include "widgets/EmojiText_lua.h"
 #include "widgets/I18nText.h"
 #include "widgets/I18nText_lua.h"
 #include "widgets/MyGradient.h"
 #include "widgets/MyGradient_lua.h"
+#include "widgets/MyOutline.h"
+#include "widgets/MyOutline_lua.h"
 #include "widgets/WidgetComponents.h"
 #include "widgets/Widgets_lua.h"
 
@@ -109,6 +113,8 @@ constexpr Module MODULES[] = {
   {"widgets palette",            nullptr,                             &MyUtils::RegisterColorManagerLua},
   {"widgets gradient",           &MyUtils::MyGradient::RegisterType,  &RegisterMyGradientLua},
   {"widgets text",               &I18nText::RegisterType,             &RegisterI18nTextLua},
+  {"widgets emoji",              &EmojiText::RegisterType,            &RegisterEmojiTextLua},
+  {"widgets outline",            &MyOutline::RegisterType,            &RegisterMyOutlineLua},
   {"widgets buttons",            &RegisterButtonComponents,           &RegisterButtonsLua},
   {"widgets drawing",            &RegisterDrawingComponents,          &RegisterDrawingLua},
   {"avatar",                     &RegisterAvatarComponents,           &RegisterAvatarLua},

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The main job: installs what the build needs, builds the shell, packs the demo as the installed
-# package (1.0.0) and a signed patch (1.0.1), serves the patch on a free loopback port and runs the
-# shell twice: the first run downloads the patch, the second finds nothing new.
+# package (1.0.0) and a signed patch (1.0.1), serves the patch on a free loopback port, starts the chat
+# room on another and runs the shell twice: the first run downloads the patch, the second finds
+# nothing new.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 JOBS=${JOBS:-$(nproc)}
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$JOBS" --target gameshell shellpack
+cmake --build --preset default -j "$JOBS" --target gameshell shellpack chatserver
 
 SHELLPACK=build/default/tools/shellpack
+CHATSERVER=build/default/tools/chatserver
 GAMESHELL=build/default/app/gameshell
 OUT=build/demo
 rm -rf "$OUT"
@@ -29,7 +31,8 @@ cp -r content/demo-1.0.1/. "$OUT/content-1.0.1/"
 echo "== starting the patch server"
 "$SHELLPACK" serve "$OUT/www" --port 0 >"$OUT/serve.log" 2>&1 &
 SERVER=$!
-trap 'kill $SERVER 2>/dev/null || true' EXIT
+CHAT=
+trap 'kill $SERVER $CHAT 2>/dev/null || true' EXIT
 for _ in $(seq 100); do
   grep -q 'serving' "$OUT/serve.log" 2>/dev/null && break
   sleep 0.1
@@ -38,9 +41,21 @@ URL=$(grep -o 'http://127.0.0.1:[0-9]*' "$OUT/serve.log" | head -1)
 [ -n "$URL" ] || { echo "the patch server did not start:"; cat "$OUT/serve.log"; exit 1; }
 echo "patch server at $URL"
 
+echo "== starting the chat room"
+"$CHATSERVER" --port 0 --bot-every 3 >"$OUT/chat.log" 2>&1 &
+CHAT=$!
+for _ in $(seq 100); do
+  grep -q 'chat room at' "$OUT/chat.log" 2>/dev/null && break
+  sleep 0.1
+done
+CHAT_URL=$(grep -o 'ws://127.0.0.1:[0-9]*/' "$OUT/chat.log" | head -1)
+[ -n "$CHAT_URL" ] || { echo "the chat room did not start:"; cat "$OUT/chat.log"; exit 1; }
+echo "chat room at $CHAT_URL"
+
 run() {
   timeout 120 "$GAMESHELL" --package "$OUT/demo.apk" --data "$OUT/data" \
-    --set "patchServer=$URL" --set "patchSigningPublicKey=$PUBLIC_KEY" "$@"
+    --set "patchServer=$URL" --set "patchSigningPublicKey=$PUBLIC_KEY" \
+    --set "chatServer=$CHAT_URL" "$@"
 }
 echo "== first run: downloads the patch"
 run "$@"

@@ -21,11 +21,13 @@ using enum SettingType;
 // Sorted by key (TypeOf searches it). Whatever reads a setting gives it a row here: the updater
 // (area, packageVersion, patchServer, patchSigningPublicKey, update.retry*), the shell
 // (startupScene, targetFrameRate), the script loader (scriptKey), the script API
-// (deviceUniqueIdentifier), the UI (fontFile), the web layer (web.*), the platform bridge
-// (bridge.classPath) and the desktop platform stand-in (desktop.*).
+// (deviceUniqueIdentifier), the UI (fontFile, ui.outlineShader), the web layer (web.*), the platform
+// bridge (bridge.classPath), the desktop platform stand-in (desktop.*) and the demo's chat view
+// (chatServer, the chat room's address that scripts/demo.sh hands over).
 constexpr KnownSetting KNOWN[] = {
     {"area", Text},
     {"bridge.classPath", Text},
+    {"chatServer", Text},
     {"desktop.adCreateCode", Integer},
     {"desktop.appKey", Text},
     {"desktop.birthday", Text},
@@ -49,6 +51,7 @@ constexpr KnownSetting KNOWN[] = {
     {"startupScene", Text},
     {"streamKey", Integer},
     {"targetFrameRate", Integer},
+    {"ui.outlineShader", Text},
     {"update.retryInitialSeconds", Number},
     {"update.retryMaxSeconds", Number},
     {"web.caFile", Text},

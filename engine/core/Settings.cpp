@@ -21,8 +21,8 @@ using enum SettingType;
 // Sorted by key (TypeOf searches it). Whatever reads a setting gives it a row here: the updater
 // (area, packageVersion, patchServer, patchSigningPublicKey, update.retry*), the shell
 // (startupScene, targetFrameRate), the script loader (scriptKey), the script API
-// (deviceUniqueIdentifier), the UI (fontFile), the web layer (web.*), the platform bridge
-// (bridge.classPath) and the desktop platform stand-in (desktop.*).
+// (deviceUniqueIdentifier), the UI (fontFile), the renderer (shaderFolder), the web layer (web.*), the
+// platform bridge (bridge.classPath) and the desktop platform stand-in (desktop.*).
 constexpr KnownSetting KNOWN[] = {
     {"area", Text},
     {"bridge.classPath", Text},
@@ -46,6 +46,7 @@ constexpr KnownSetting KNOWN[] = {
     {"patchServer", Text},
     {"patchSigningPublicKey", Text},
     {"scriptKey", Text},
+    {"shaderFolder", Text},
     {"startupScene", Text},
     {"streamKey", Integer},
     {"targetFrameRate", Integer},

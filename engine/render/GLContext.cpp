@@ -17,13 +17,6 @@ std::string EglError(const char* step) {
   return fmt::format("{} failed (EGL error 0x{:x})", step, static_cast<unsigned>(eglGetError()));
 }
 
-// EGL hands every caller the same display for the platform; it is terminated with the last context
-// on it, not under a context still in use.
-int& LiveContexts() {
-  static int count = 0;
-  return count;
-}
-
 }  // namespace
 
 std::unique_ptr<GLContext> GLContext::CreateHeadless(int width, int height, std::string* why) {
@@ -44,7 +37,6 @@ std::unique_ptr<GLContext> GLContext::CreateHeadless(int width, int height, std:
   if (!eglInitialize(display, &major, &minor)) return fail(EglError("eglInitialize"));
   std::unique_ptr<GLContext> gl(new GLContext());
   gl->display_ = display;
-  ++LiveContexts();
   if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail(EglError("eglBindAPI"));
   // The surfaceless platform has no window configurations; a pbuffer one serves, as the frame is
   // drawn into our own framebuffer anyway.
@@ -80,10 +72,9 @@ GLContext::~GLContext() {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, previous == context ? EGL_NO_CONTEXT : previous);
     eglDestroyContext(display, context);
   }
-  if (display && --LiveContexts() == 0) {
-    eglTerminate(display);
-    eglReleaseThread();
-  }
+  // The display stays initialised for the process: EGL hands every caller the same one, so ending
+  // it here would end the contexts of other renderers, and unloading the driver on the way out of
+  // every test would only make the next context slower to start.
 }
 
 void GLContext::AllocateTarget() {

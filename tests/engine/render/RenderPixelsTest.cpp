@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/imgui/GUI.h"
+#include "engine/imgui/GUIPass.h"
+#include "engine/imgui/ImguiComponents.h"
 #include "engine/media/Material.h"
 #include "engine/media/Shader.h"
 #include "engine/render/ShaderLibrary.h"
@@ -145,6 +149,58 @@ TEST_F(RenderPixelsTest, ExtraVertexChannelsReachTheShaderOnlyWhenTheCanvasAsksF
     image->SetMaterial(std::make_shared<Material>(shader));
     auto picture = Draw();
     EXPECT_EQ(At(picture, 10, 10), asks ? (Color32{0, 255, 0, 255}) : (Color32{0, 0, 0, 255}));
+  }
+}
+
+namespace {
+
+class OnGuiBox : public Behaviour {
+ public:
+  void OnGUI() override { GUI::Box(Rect(10, 10, 50, 30), GUIContent("")); }
+};
+
+}  // namespace
+
+TEST_F(RenderPixelsTest, TheGuiIsDrawnOverTheCanvasesFromTheTopLeftCorner) {
+  SKIP_WITHOUT_GL();
+  GUIPass::Reset();
+  GUIPass::Install();
+  RegisterImguiComponents();
+  auto canvas = MakeCanvas("canvas", 100);
+  MakeImage("red", canvas, 0, 0, WIDTH, HEIGHT)->SetColor(Color(1, 0, 0, 1));
+  GameObject::Create("gui")->AddComponent<OnGuiBox>();
+  Frame();  // the behaviour starts; its OnGUI runs from this frame on
+  auto picture = Draw();
+  // The box is half-transparent black over the red, 10 pixels below the top edge.
+  Color32 boxed = At(picture, 20, HEIGHT - 20);
+  EXPECT_NEAR(boxed.r, 128, 2);
+  EXPECT_EQ(boxed.g, 0);
+  EXPECT_EQ(At(picture, 20, 20), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(renderer->lastList().runs().back().firstName, "GUI rect");
+  GUIPass::Reset();
+}
+
+TEST_F(RenderPixelsTest, ACameraCanvasIsDrawnThroughItsCameraWhereItsGraphicsAreHit) {
+  SKIP_WITHOUT_GL();
+  for (bool orthographic : {true, false}) {
+    SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+    Engine::ResetForTests();
+    SetUp();
+    auto cameraObject = GameObject::Create("camera");
+    auto camera = cameraObject->AddComponent<Camera>();
+    camera->orthographic = orthographic;
+    cameraObject->transform()->SetPosition({3, 2, -10});
+    auto canvas = MakeCanvas();
+    canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    canvas->SetWorldCamera(camera);
+    canvas->SetPlaneDistance(5);
+    MakeImage("blue", canvas, 30, 20, 40, 30)->SetColor(Color(0, 0, 1, 1));
+    auto picture = Draw();
+    EXPECT_EQ(HitNames({50, 35}), std::vector<std::string>{"blue"});
+    EXPECT_EQ(At(picture, 50, 35), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(At(picture, 32, 22), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(At(picture, 28, 35), (Color32{0, 0, 0, 255}));
+    EXPECT_EQ(At(picture, 50, 52), (Color32{0, 0, 0, 255}));
   }
 }
 

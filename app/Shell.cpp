@@ -23,6 +23,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/render/DesktopWindow.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/ShaderLibrary.h"
 
@@ -71,6 +72,9 @@ void Shell::AddRunOptions(CLI::App& app, ShellOptions& options) {
       ->delimiter(',');
   app.add_option("--size", options.size, "screen size in pixels (default 720x1280, portrait)")
       ->type_name("WIDTHxHEIGHT");
+  app.add_flag("--window", options.window,
+               "draw into a resizable desktop window (mouse, wheel, keys, text; Escape is back) until it is "
+               "closed");
 }
 
 bool Shell::ParseOutputOptions(const ShellOptions& options) {
@@ -205,7 +209,12 @@ int Shell::Loop(std::optional<int64_t> frames) {
   if (!frames && !screenshots_.empty()) frames = screenshots_.rbegin()->first;
   bool screenshotFailed = false;
   for (int64_t frame = 0; !frames || frame < *frames; ++frame) {
+    if (window_) {
+      if (!window_->PumpEvents()) break;  // closed
+      renderer_->Resize(window_->width(), window_->height());
+    }
     engine::Engine::RunFrame();
+    if (window_) window_->Present();
     if (auto shot = screenshots_.find(frame + 1); shot != screenshots_.end()) {
       std::string problem;
       if (!renderer_ || !renderer_->WriteScreenshot(shot->second, &problem)) {
@@ -240,7 +249,9 @@ void Shell::Shutdown() {
   engine::Engine::NotifyQuit();
   engine::PlayerPrefs::Save();
   engine::Engine::DestroyAll();
+  // The renderer's GL objects go before the window's context.
   renderer_.reset();
+  window_.reset();
 }
 
 }  // namespace gameshell

@@ -13,8 +13,9 @@
 #include <vector>
 
 namespace engine {
+class DesktopWindow;
 class FrameRenderer;
-}
+}  // namespace engine
 
 namespace gameshell {
 
@@ -26,6 +27,7 @@ struct ShellOptions {
   std::string scene;                     // overrides the "startupScene" setting
   std::vector<std::string> screenshots;  // FRAME:PATH, a PNG of frame FRAME (counted from 1)
   std::string size = "720x1280";         // WIDTHxHEIGHT of the screen and of the pictures
+  bool window = false;                   // draw into a desktop window, run until it is closed
   bool quiet = false;
 };
 
@@ -36,7 +38,7 @@ class Shell {
 
   // The options every way of running the shell shares: --package, --data, --set, --quiet.
   static void AddCommonOptions(CLI::App& app, ShellOptions& options);
-  // Adds the options of a full run on top: --frames, --scene, --screenshot, --size.
+  // Adds the options of a full run on top: --frames, --scene, --screenshot, --size, --window.
   static void AddRunOptions(CLI::App& app, ShellOptions& options);
 
   // The --set overrides and the --data folder, on top of whatever settings are loaded. False (with an
@@ -57,6 +59,7 @@ class Shell {
   // The screen size and the screenshots asked for; false (logged) when an option is malformed.
   bool ParseOutputOptions(const ShellOptions& options);
 
+  std::unique_ptr<engine::DesktopWindow> window_;
   std::unique_ptr<engine::FrameRenderer> renderer_;
   std::map<int64_t, std::string> screenshots_;
   int width_ = 720;

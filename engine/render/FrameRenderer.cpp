@@ -40,6 +40,21 @@ FrameRenderer::FrameRenderer(int width, int height, const std::string& shaderFol
   renderer_ = std::make_unique<GLRenderer>();
 }
 
+FrameRenderer::FrameRenderer(int width, int height, const std::string& shaderFolder, CurrentContext)
+    : width_(width), height_(height) {
+  Screen::SetResolution(width, height);
+  ShaderLibrary::LoadFolder(shaderFolder);
+  renderer_ = std::make_unique<GLRenderer>();
+}
+
+void FrameRenderer::Resize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  Screen::SetResolution(width, height);
+  if (context_) context_->Resize(width, height);
+}
+
 FrameRenderer::~FrameRenderer() {
   if (hookId_ != 0) Engine::RemoveHook(hookId_);
   // The GL objects go before their context.
@@ -56,7 +71,11 @@ void FrameRenderer::RenderFrame() {
   FrameCollector::Collect(list_, width_, height_);
   drawCalls_ = 0;
   if (!renderer_) return;
-  context_->BindTarget();
+  if (context_) {
+    context_->BindTarget();
+  } else {
+    GLContext::BindDefaultTarget(width_, height_);
+  }
   drawCalls_ = renderer_->Draw(list_, width_, height_, clearColor_);
 }
 
@@ -66,10 +85,10 @@ bool FrameRenderer::Compile(const Shader& shader) {
 
 RgbaImage FrameRenderer::ReadPixels() const {
   RgbaImage image;
-  if (!context_) return image;
+  if (!renderer_) return image;
   image.width = width_;
   image.height = height_;
-  image.pixels = context_->ReadPixels();
+  image.pixels = context_ ? context_->ReadPixels() : GLContext::ReadFramebuffer(0, width_, height_);
   return image;
 }
 

@@ -23,6 +23,10 @@ class FrameRenderer {
   // A renderer of a `width` x `height` picture: sets the screen's size, loads the shader folder
   // and starts the headless context.
   FrameRenderer(int width, int height, const std::string& shaderFolder);
+  // A renderer drawing into the default framebuffer of the context current on this thread (a
+  // desktop window's).
+  struct CurrentContext {};
+  FrameRenderer(int width, int height, const std::string& shaderFolder, CurrentContext);
   ~FrameRenderer();
   FrameRenderer(const FrameRenderer&) = delete;
   FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -31,6 +35,8 @@ class FrameRenderer {
   void InstallFrameHook();
 
   bool drawing() const { return renderer_ != nullptr; }
+  // A new size of the screen and the picture (a resized window).
+  void Resize(int width, int height);
   int width() const { return width_; }
   int height() const { return height_; }
 

@@ -112,15 +112,24 @@ void GLContext::BindTarget() const {
 }
 
 std::vector<uint8_t> GLContext::ReadPixels() const {
-  std::vector<uint8_t> bottomUp(static_cast<size_t>(width_) * height_ * 4);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  return ReadFramebuffer(framebuffer_, width_, height_);
+}
+
+void GLContext::BindDefaultTarget(int width, int height) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+}
+
+std::vector<uint8_t> GLContext::ReadFramebuffer(unsigned framebuffer, int width, int height) {
+  std::vector<uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   // GL's first row is the bottom one; images are stored from the top.
   std::vector<uint8_t> out(bottomUp.size());
-  const size_t stride = static_cast<size_t>(width_) * 4;
-  for (int row = 0; row < height_; ++row)
-    std::copy_n(bottomUp.data() + stride * (height_ - 1 - row), stride, out.data() + stride * row);
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int row = 0; row < height; ++row)
+    std::copy_n(bottomUp.data() + stride * (height - 1 - row), stride, out.data() + stride * row);
   return out;
 }
 

@@ -27,6 +27,10 @@ class GLContext {
   void BindTarget() const;
   // The target's pixels, RGBA, rows top to bottom.
   std::vector<uint8_t> ReadPixels() const;
+  // The current context's framebuffer `framebuffer` (0: its window's), RGBA, rows top to bottom.
+  static std::vector<uint8_t> ReadFramebuffer(unsigned framebuffer, int width, int height);
+  // Makes the current context's window the target drawn into.
+  static void BindDefaultTarget(int width, int height);
   // The driver, as GL names it ("llvmpipe (...)").
   const std::string& rendererName() const { return rendererName_; }
 

@@ -190,8 +190,8 @@ TEST_F(ShellRun, ReadsSettingsAndScenesFromAZipPackage) {
 
 TEST_F(ShellRun, TheExecutableHelpsAndReportsFatalErrors) {
   EXPECT_EQ(Exe("--help"), 0);
-  for (const char* option :
-       {"--package", "--data", "--frames", "--set", "--scene", "--quiet", "--screenshot", "--size"}) {
+  for (const char* option : {"--package", "--data", "--frames", "--set", "--scene", "--quiet", "--screenshot",
+                             "--size", "--window"}) {
     EXPECT_NE(output.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(Exe("--package " + (root / "nowhere").string()), 1);

@@ -56,7 +56,15 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const std::string& title, int
   };
   // GL ES through EGL on X11 as on the phone, rather than through GLX's ES profile.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL cannot start its video");
+  // Video and the GL driver stay up for the process once started, as the headless display does:
+  // a window closed and opened again reuses them, and the driver is not unloaded under the memory
+  // it keeps for itself.
+  static bool started = false;
+  if (!started) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL cannot start its video");
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("SDL cannot load the GL driver");
+    started = true;
+  }
   std::unique_ptr<DesktopWindow> w(new DesktopWindow());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -84,8 +92,6 @@ DesktopWindow::~DesktopWindow() {
   SDL_StopTextInput();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
 }
 
 void DesktopWindow::Position(int& x, int& y) const {

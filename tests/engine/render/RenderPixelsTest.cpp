@@ -117,38 +117,63 @@ TEST_F(RenderPixelsTest, ACompileErrorIsLoggedWithTheShadersNameAndLine) {
   EXPECT_EQ(errors.size(), once) << "compiled once: a second use logs nothing new";
 }
 
+namespace {
+
+// An image whose vertices carry (0, 1, 0) in every extra channel: uv1 to uv3, normal and tangent.
+class ChannelImage : public Image {
+ protected:
+  void OnPopulateMesh(VertexHelper& vh) override {
+    Image::OnPopulateMesh(vh);
+    for (int i = 0; i < vh.currentVertCount(); ++i) {
+      UIVertex v;
+      vh.PopulateUIVertex(v, i);
+      v.uv1 = v.uv2 = v.uv3 = Vector4(0, 1, 0, 1);
+      v.normal = Vector3(0, 1, 0);
+      v.tangent = Vector4(0, 1, 0, 1);
+      vh.SetUIVertex(v, i);
+    }
+  }
+};
+
+}  // namespace
+
 TEST_F(RenderPixelsTest, ExtraVertexChannelsReachTheShaderOnlyWhenTheCanvasAsksForThem) {
   SKIP_WITHOUT_GL();
-  // Paints uv1 as the colour.
-  auto shader = std::make_shared<Shader>("Test/Uv1", std::vector<Shader::Property>{});
-  shader->SetCode(
-      "precision mediump float;\nuniform mat4 u_ViewProjection;\n"
-      "#ifdef VERTEX\nin vec3 a_Position;\nin vec4 a_TexCoord1;\nout vec4 v;\n"
-      "void main() { gl_Position = u_ViewProjection * vec4(a_Position, 1.0); v = a_TexCoord1; }\n#endif\n"
-      "#ifdef FRAGMENT\nin vec4 v;\nout vec4 c;\nvoid main() { c = vec4(v.xyz, 1.0); }\n#endif\n",
-      "Test/Uv1.glsl");
-  struct Uv1Image : Image {
-    void OnPopulateMesh(VertexHelper& vh) override {
-      Image::OnPopulateMesh(vh);
-      for (int i = 0; i < vh.currentVertCount(); ++i) {
-        UIVertex v;
-        vh.PopulateUIVertex(v, i);
-        v.uv1 = Vector4(0, 1, 0, 1);
-        vh.SetUIVertex(v, i);
-      }
-    }
+  using C = AdditionalCanvasShaderChannels;
+  struct Case {
+    const char* attribute;
+    C channel;
+    Color32 without;  // what the shader reads when the canvas does not ask: the builder's default
   };
-  for (bool asks : {false, true}) {
-    SCOPED_TRACE(asks ? "channel asked for" : "channel not asked for");
-    Engine::ResetForTests();
-    SetUp();
-    auto canvas = MakeCanvas();
-    if (asks)
-      canvas->SetAdditionalShaderChannels(static_cast<int>(AdditionalCanvasShaderChannels::TexCoord1));
-    auto image = Place("image", canvas, 0, 0, WIDTH, HEIGHT)->AddComponent<Uv1Image>();
-    image->SetMaterial(std::make_shared<Material>(shader));
-    auto picture = Draw();
-    EXPECT_EQ(At(picture, 10, 10), asks ? (Color32{0, 255, 0, 255}) : (Color32{0, 0, 0, 255}));
+  const Case cases[] = {
+      {"a_TexCoord1", C::TexCoord1, {0, 0, 0, 255}}, {"a_TexCoord2", C::TexCoord2, {0, 0, 0, 255}},
+      {"a_TexCoord3", C::TexCoord3, {0, 0, 0, 255}}, {"a_Normal", C::Normal, {0, 0, 0, 255}},
+      {"a_Tangent", C::Tangent, {255, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    // Paints the attribute's x, y and z as the colour.
+    auto shader =
+        std::make_shared<Shader>(std::string("Test/") + c.attribute, std::vector<Shader::Property>{});
+    const std::string type = c.channel == C::Normal ? "vec3" : "vec4";
+    shader->SetCode(
+        "precision highp float;\nuniform mat4 u_ViewProjection;\n#ifdef VERTEX\nin vec3 a_Position;\nin " +
+            type + " " + c.attribute +
+            ";\nout vec3 v;\nvoid main() { gl_Position = u_ViewProjection * vec4(a_Position, 1.0); v = " +
+            c.attribute +
+            ".xyz; }\n#endif\n#ifdef FRAGMENT\nin vec3 v;\nout vec4 o;\nvoid main() { o = vec4(max(v, "
+            "0.0), 1.0); }\n#endif\n",
+        "test");
+    for (bool asks : {false, true}) {
+      SCOPED_TRACE(std::string(c.attribute) + (asks ? ", asked for" : ", not asked for"));
+      Engine::ResetForTests();
+      SetUp();
+      auto canvas = MakeCanvas();
+      if (asks) canvas->SetAdditionalShaderChannels(static_cast<int>(c.channel));
+      auto image = Place("image", canvas, 0, 0, WIDTH, HEIGHT)->AddComponent<ChannelImage>();
+      image->SetMaterial(std::make_shared<Material>(shader));
+      auto picture = Draw();
+      EXPECT_EQ(At(picture, 10, 10), asks ? (Color32{0, 255, 0, 255}) : c.without);
+    }
   }
 }
 

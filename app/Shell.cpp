@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/render/DesktopWindow.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/ShaderLibrary.h"
 
 namespace gameshell {
 namespace {
@@ -44,6 +48,9 @@ std::optional<std::string> WriteProblem(const std::string& folder) {
 
 }  // namespace
 
+Shell::Shell() = default;
+Shell::~Shell() = default;
+
 void Shell::AddCommonOptions(CLI::App& app, ShellOptions& options) {
   app.add_option("--package", options.package,
                  "the installed package: a zip archive or a folder with assets/");
@@ -58,6 +65,45 @@ void Shell::AddRunOptions(CLI::App& app, ShellOptions& options) {
   app.add_option("--frames", options.frames, "run N frames as fast as possible, then exit 0")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--scene", options.scene, "start-up scene (overrides the \"startupScene\" setting)");
+  app.add_option("--screenshot", options.screenshots,
+                 "write frame FRAME (counted from 1) as a PNG at PATH; without --frames the run ends after "
+                 "the last one")
+      ->type_name("FRAME:PATH[,FRAME:PATH...]")
+      ->delimiter(',');
+  app.add_option("--size", options.size, "screen size in pixels (default 720x1280, portrait)")
+      ->type_name("WIDTHxHEIGHT");
+  app.add_flag("--window", options.window,
+               "draw into a resizable desktop window (mouse, wheel, keys, text; Escape is back) until it is "
+               "closed");
+}
+
+bool Shell::ParseOutputOptions(const ShellOptions& options) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(options.size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w <= 0 || h <= 0 ||
+      w > 16384 || h > 16384) {
+    Debug::LogErrorf("gameshell: --size '{}' is not WIDTHxHEIGHT (e.g. 720x1280)", options.size);
+    return false;
+  }
+  width_ = w;
+  height_ = h;
+  screenshots_.clear();
+  for (const auto& item : options.screenshots) {
+    auto colon = item.find(':');
+    long long frame = 0;
+    size_t used = 0;
+    try {
+      frame = colon == std::string::npos ? 0 : std::stoll(item.substr(0, colon), &used);
+    } catch (const std::exception&) {
+      frame = 0;
+    }
+    if (colon == std::string::npos || used != colon || frame < 1 || colon + 1 >= item.size()) {
+      Debug::LogErrorf("gameshell: --screenshot '{}' is not FRAME:PATH with FRAME from 1", item);
+      return false;
+    }
+    screenshots_[frame] = item.substr(colon + 1);
+  }
+  return true;
 }
 
 bool Shell::ApplyOverrides(const ShellOptions& options) {
@@ -137,7 +183,12 @@ bool Shell::Boot(const ShellOptions& options) {
 }
 
 int Shell::Run(const ShellOptions& options) {
+  if (!ParseOutputOptions(options)) return 1;
   if (!Boot(options)) return 1;
+  // The screen has its size before the first scene lays out; the renderer draws every frame.
+  renderer_ =
+      std::make_unique<engine::FrameRenderer>(width_, height_, engine::ShaderLibrary::DefaultFolder());
+  renderer_->InstallFrameHook();
   std::string scene = options.scene.empty() ? engine::Settings::Get("startupScene") : options.scene;
   if (scene.empty()) {
     Debug::LogError(
@@ -155,8 +206,23 @@ int Shell::Loop(std::optional<int64_t> frames) {
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
   int code = 0;
+  if (!frames && !screenshots_.empty()) frames = screenshots_.rbegin()->first;
+  bool screenshotFailed = false;
   for (int64_t frame = 0; !frames || frame < *frames; ++frame) {
+    if (window_) {
+      if (!window_->PumpEvents()) break;  // closed
+      renderer_->Resize(window_->width(), window_->height());
+    }
     engine::Engine::RunFrame();
+    if (window_) window_->Present();
+    if (auto shot = screenshots_.find(frame + 1); shot != screenshots_.end()) {
+      std::string problem;
+      if (!renderer_ || !renderer_->WriteScreenshot(shot->second, &problem)) {
+        Debug::LogErrorf("gameshell: cannot write the screenshot of frame {} to '{}': {}", shot->first,
+                         shot->second, renderer_ ? problem : "no renderer");
+        screenshotFailed = true;
+      }
+    }
     if (auto quit = engine::Application::quitRequested()) {
       code = *quit;
       break;
@@ -176,13 +242,16 @@ int Shell::Loop(std::optional<int64_t> frames) {
       std::this_thread::sleep_until(next);
     }
   }
-  return code;
+  return code == 0 && screenshotFailed ? 1 : code;
 }
 
 void Shell::Shutdown() {
   engine::Engine::NotifyQuit();
   engine::PlayerPrefs::Save();
   engine::Engine::DestroyAll();
+  // The renderer's GL objects go before the window's context.
+  renderer_.reset();
+  window_.reset();
 }
 
 }  // namespace gameshell

@@ -28,6 +28,8 @@ JOBS=${JOBS:-$(nproc)}
 # handles SIGSEGV itself (implicit null checks), so the sanitizers must leave that signal alone, and
 # which keeps memory of its own until the process ends; they run apart, without leak detection.
 ASAN_LEAKS=${ASAN_LEAKS:-detect_leaks=1}
+# What system libraries keep for the whole process (scripts/lsan.supp names them; none of ours).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 ASAN_JVM=${ASAN_JVM:-handle_segv=0:allow_user_segv_handler=1:detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-handle_segv=0:second_deadlock_stack=1}

@@ -21,6 +21,22 @@ Color32 Texture2D::GetPixel(int x, int y) const {
   return {pixels_[at], pixels_[at + 1], pixels_[at + 2], pixels_[at + 3]};
 }
 
+void Texture2D::SetPixelsBlock(int x, int y, int width, int height, const uint8_t* rgba) {
+  if (pixels_.size() < static_cast<size_t>(width_) * height_ * 4) return;
+  for (int row = 0; row < height; ++row) {
+    int ty = y + row;
+    if (ty < 0 || ty >= height_) continue;
+    for (int col = 0; col < width; ++col) {
+      int tx = x + col;
+      if (tx < 0 || tx >= width_) continue;
+      const uint8_t* from = rgba + (static_cast<size_t>(row) * width + col) * 4;
+      uint8_t* to = pixels_.data() + (static_cast<size_t>(ty) * width_ + tx) * 4;
+      for (int k = 0; k < 4; ++k)
+        to[k] = from[k];
+    }
+  }
+}
+
 Color32 Texture2D::GetPixelAt(float u, float v) const {
   return GetPixel(Mathf::FloorToInt(u * width_), Mathf::FloorToInt(v * height_));
 }

@@ -26,6 +26,14 @@ class Texture2D : public Object {
   // The pixel under texture coordinates (u, v) in 0..1 from the bottom-left corner (nearest pixel).
   Color32 GetPixelAt(float u, float v) const;
 
+  // Writes a block of RGBA texels, rows top to bottom, with its top-left texel at column x and row y
+  // counted from the top; parts outside the image are dropped. Call Apply() when a batch of writes is
+  // done so the renderer uploads the texture again.
+  void SetPixelsBlock(int x, int y, int width, int height, const uint8_t* rgba);
+  void Apply() { ++version_; }
+  // Changes applied since creation: the renderer keeps the uploaded copy while it matches.
+  int version() const { return version_; }
+
   // Decodes PNG (or any format the image decoder knows) bytes; nullptr with `error` set on failure.
   static std::shared_ptr<Texture2D> Decode(std::string name, std::string_view encoded, std::string* error);
 
@@ -33,6 +41,7 @@ class Texture2D : public Object {
   int width_;
   int height_;
   std::vector<uint8_t> pixels_;
+  int version_ = 0;
 };
 
 struct Vector2f {
@@ -53,11 +62,15 @@ class Sprite : public Object {
   const std::shared_ptr<Texture2D>& texture() const { return texture_; }
   Rect rect() const { return rect_; }
   Vector2f pivot() const { return pivot_; }
+  // Texels of the rect kept unstretched by sliced images: left, bottom, right, top.
+  Vector4 border() const { return border_; }
+  void SetBorder(Vector4 border) { border_ = border; }
 
  private:
   std::shared_ptr<Texture2D> texture_;
   Rect rect_;
   Vector2f pivot_;
+  Vector4 border_;
 };
 
 }  // namespace engine

@@ -21,9 +21,9 @@ using enum SettingType;
 // Sorted by key (TypeOf searches it). Whatever reads a setting gives it a row here: the updater
 // (area, packageVersion, patchServer, patchSigningPublicKey, update.retry*), the shell
 // (startupScene, targetFrameRate), the script loader (scriptKey), the script API
-// (deviceUniqueIdentifier), the UI (fontFile, ui.outlineShader), the web layer (web.*), the platform
-// bridge (bridge.classPath), the desktop platform stand-in (desktop.*) and the demo's chat view
-// (chatServer, the chat room's address that scripts/demo.sh hands over).
+// (deviceUniqueIdentifier), the UI (fontFile, ui.outlineShader), the renderer (shaderFolder), the web
+// layer (web.*), the platform bridge (bridge.classPath), the desktop platform stand-in (desktop.*) and
+// the demo's chat view (chatServer, the chat room's address that scripts/demo.sh hands over).
 constexpr KnownSetting KNOWN[] = {
     {"area", Text},
     {"bridge.classPath", Text},
@@ -48,6 +48,7 @@ constexpr KnownSetting KNOWN[] = {
     {"patchServer", Text},
     {"patchSigningPublicKey", Text},
     {"scriptKey", Text},
+    {"shaderFolder", Text},
     {"startupScene", Text},
     {"streamKey", Integer},
     {"targetFrameRate", Integer},

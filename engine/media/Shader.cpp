@@ -71,6 +71,16 @@ const Shader::Property* Shader::FindProperty(const std::string& name) const {
   return nullptr;
 }
 
+void Shader::SetCode(std::string code, std::string path) {
+  code_ = std::move(code);
+  codePath_ = std::move(path);
+}
+
+void Shader::AddProperties(const std::vector<Property>& properties) {
+  for (const auto& p : properties)
+    if (!FindProperty(p.name)) properties_.push_back(p);
+}
+
 std::shared_ptr<Shader> Shader::Find(const std::string& name) {
   auto it = Table().find(name);
   return it == Table().end() ? nullptr : it->second;

@@ -29,6 +29,15 @@ class Shader : public Object {
   const Property* FindProperty(const std::string& name) const;
   int GetPropertyCount() const { return static_cast<int>(properties_.size()); }
 
+  // The GLSL ES 3.00 source behind the name, both stages in one text (empty until the renderer's
+  // shader folder is loaded), and the file it came from, for messages.
+  const std::string& code() const { return code_; }
+  const std::string& codePath() const { return codePath_; }
+  void SetCode(std::string code, std::string path);
+  // Adds the properties the code declares that the list lacks (a shader file is the authority on
+  // what a shader has; the built-in lists name what materials set before anything is drawn).
+  void AddProperties(const std::vector<Property>& properties);
+
   // The built-in or added shader of that name (exact spelling), or null.
   static std::shared_ptr<Shader> Find(const std::string& name);
   // Makes a shader findable by its name, replacing one of the same name.
@@ -38,6 +47,8 @@ class Shader : public Object {
 
  private:
   std::vector<Property> properties_;
+  std::string code_;
+  std::string codePath_;
 };
 
 }  // namespace engine

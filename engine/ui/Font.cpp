@@ -1,5 +1,7 @@
 #include "engine/ui/Font.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 
@@ -84,6 +86,25 @@ GlyphMetrics Font::Glyph(char32_t codePoint, int pixelSize) {
   }
   cache_[key] = m;
   return m;
+}
+
+GlyphBitmap Font::Render(char32_t codePoint, int pixelSize) {
+  GlyphBitmap out;
+  if (pixelSize <= 0 || !SetSize(pixelSize)) return out;
+  FT_Face face = static_cast<FT_Face>(face_);
+  if (FT_Load_Char(face, codePoint, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return out;
+  const FT_Bitmap& b = face->glyph->bitmap;
+  if (b.pixel_mode != FT_PIXEL_MODE_GRAY) return out;
+  out.width = static_cast<int>(b.width);
+  out.height = static_cast<int>(b.rows);
+  out.left = face->glyph->bitmap_left;
+  out.top = face->glyph->bitmap_top;
+  out.coverage.resize(static_cast<size_t>(out.width) * out.height);
+  for (int row = 0; row < out.height; ++row) {
+    const unsigned char* from = b.buffer + static_cast<ptrdiff_t>(row) * b.pitch;
+    std::copy(from, from + out.width, out.coverage.begin() + static_cast<ptrdiff_t>(row) * out.width);
+  }
+  return out;
 }
 
 float Font::LineHeight(int pixelSize) {

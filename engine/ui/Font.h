@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -15,6 +16,16 @@ struct GlyphMetrics {
   float height = 0;
   float bearingX = 0;  // box offset from the pen
   float bearingY = 0;  // box top above the baseline
+};
+
+// A glyph drawn as 8-bit coverage, rows top to bottom; `left` and `top` place its top-left pixel
+// relative to the pen on the baseline (y up).
+struct GlyphBitmap {
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int top = 0;
+  std::vector<uint8_t> coverage;
 };
 
 class Font {
@@ -32,6 +43,8 @@ class Font {
   const std::string& familyName() const { return family_; }
   // Metrics of a code point at `pixelSize`; a code point the face lacks uses its missing-glyph box.
   GlyphMetrics Glyph(char32_t codePoint, int pixelSize);
+  // The glyph's picture at `pixelSize`, from the same unhinted outline as its metrics.
+  GlyphBitmap Render(char32_t codePoint, int pixelSize);
   // Distance between baselines, and the ascender, at `pixelSize`.
   float LineHeight(int pixelSize);
   float Ascender(int pixelSize);

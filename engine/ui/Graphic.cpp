@@ -52,6 +52,11 @@ void Graphic::SetLayoutDirty() {
 
 void Graphic::SetMaterialDirty() {}
 
+std::shared_ptr<Texture2D> Graphic::mainTexture() const {
+  auto m = material();
+  return m ? m->mainTexture() : nullptr;
+}
+
 std::shared_ptr<Material> Graphic::material() const {
   return IsNull(material_) ? defaultGraphicMaterial() : material_;
 }

@@ -17,6 +17,7 @@ class Camera;
 class Canvas;
 class Material;
 class RectTransform;
+class Texture2D;
 
 // Rewrites a graphic's mesh after the graphic has built it (outlines, gradients, shadows).
 class IMeshModifier {
@@ -66,6 +67,9 @@ class Graphic : public Behaviour, public ICanvasElement {
   void SetMaterial(std::shared_ptr<Material> material);
   // The material the renderer draws this graphic with.
   std::shared_ptr<Material> materialForRendering() const { return material(); }
+  // The texture the renderer binds as "_MainTex": the material's by default; images, raw images and
+  // text supply their own. Null draws untextured (white).
+  virtual std::shared_ptr<Texture2D> mainTexture() const;
   // The shared material of graphics without one: the "UI/Default" shader, white.
   static const std::shared_ptr<Material>& defaultGraphicMaterial();
 

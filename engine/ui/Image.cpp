@@ -1,6 +1,10 @@
 // Image: one quad with the sprite's texture coordinates; Filled images cut it horizontally.
 #include "engine/ui/Image.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Fields.h"
@@ -30,6 +34,21 @@ void Image::SetPreserveAspect(bool value) {
 
 void Image::SetFillAmount(float amount) {
   fillAmount_ = Mathf::Clamp01(amount);
+  SetVerticesDirty();
+}
+
+std::shared_ptr<Texture2D> Image::mainTexture() const {
+  if (!IsNull(sprite_) && sprite_->texture()) return sprite_->texture();
+  return Graphic::mainTexture();
+}
+
+void Image::SetFillMethod(FillMethod method) {
+  fillMethod_ = method;
+  SetVerticesDirty();
+}
+
+void Image::SetFillClockwise(bool value) {
+  fillClockwise_ = value;
   SetVerticesDirty();
 }
 
@@ -63,8 +82,13 @@ bool Image::DrawnArea(Rect& r, Vector4& uv) const {
   }
   if (type_ == Type::Filled) {
     if (fillAmount_ <= 0) return false;
-    r.width *= fillAmount_;
-    uv.z = uv.x + (uv.z - uv.x) * fillAmount_;
+    if (fillMethod_ == FillMethod::Horizontal) {
+      r.width *= fillAmount_;
+      uv.z = uv.x + (uv.z - uv.x) * fillAmount_;
+    } else if (fillMethod_ == FillMethod::Vertical) {
+      r.height *= fillAmount_;
+      uv.w = uv.y + (uv.w - uv.y) * fillAmount_;
+    }
   }
   return true;
 }
@@ -88,10 +112,119 @@ bool Image::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
   return alpha >= alphaHitTestMinimumThreshold_;
 }
 
+namespace {
+
+// Adds the quad over `r` showing texture rectangle `uv` (xMin, yMin, xMax, yMax).
+void AddQuad(VertexHelper& vh, const Rect& r, const Vector4& uv, Color32 c) {
+  if (r.width <= 0 || r.height <= 0) return;
+  UIVertex quad[4];
+  const Vector2 corners[4] = {
+      {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+  const Vector2 uvs[4] = {{uv.x, uv.y}, {uv.x, uv.w}, {uv.z, uv.w}, {uv.z, uv.y}};
+  for (int i = 0; i < 4; ++i) {
+    quad[i].position = Vector3(corners[i].x, corners[i].y, 0);
+    quad[i].color = c;
+    quad[i].uv0 = Vector4(uvs[i].x, uvs[i].y, 0, 0);
+  }
+  vh.AddUIVertexQuad(quad);
+}
+
+}  // namespace
+
+// Nine quads: corners at the sprite's border size, edges stretched one way, the centre both ways.
+// A rectangle smaller than the two borders shrinks them in proportion.
+void Image::AddSliced(VertexHelper& vh, const Rect& r, const Vector4& uv) const {
+  Vector4 border = IsNull(sprite_) ? Vector4() : sprite_->border();
+  std::shared_ptr<Texture2D> tex = IsNull(sprite_) ? nullptr : sprite_->texture();
+  if (!tex || (border.x <= 0 && border.y <= 0 && border.z <= 0 && border.w <= 0)) {
+    AddQuad(vh, r, uv, color_);
+    return;
+  }
+  const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+  float left = border.x, right = border.z, bottom = border.y, top = border.w;
+  if (left + right > r.width && left + right > 0) {
+    float k = r.width / (left + right);
+    left *= k;
+    right *= k;
+  }
+  if (bottom + top > r.height && bottom + top > 0) {
+    float k = r.height / (bottom + top);
+    bottom *= k;
+    top *= k;
+  }
+  const float xs[4] = {r.xMin(), r.xMin() + left, r.xMax() - right, r.xMax()};
+  const float ys[4] = {r.yMin(), r.yMin() + bottom, r.yMax() - top, r.yMax()};
+  const float us[4] = {uv.x, uv.x + border.x / tw, uv.z - border.z / tw, uv.z};
+  const float vs[4] = {uv.y, uv.y + border.y / th, uv.w - border.w / th, uv.w};
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      AddQuad(vh, Rect::MinMaxRect(xs[x], ys[y], xs[x + 1], ys[y + 1]),
+              Vector4(us[x], vs[y], us[x + 1], vs[y + 1]), color_);
+    }
+  }
+}
+
+// The sprite repeated at its own size from the lower-left corner; the last row and column are cut.
+void Image::AddTiled(VertexHelper& vh, const Rect& r, const Vector4& uv) const {
+  const float w = IsNull(sprite_) ? 0 : sprite_->rect().width,
+              h = IsNull(sprite_) ? 0 : sprite_->rect().height;
+  if (w <= 0 || h <= 0 || r.width / w * r.height / h > 16384) {
+    AddQuad(vh, r, uv, color_);
+    return;
+  }
+  for (float y = r.yMin(); y < r.yMax(); y += h) {
+    for (float x = r.xMin(); x < r.xMax(); x += w) {
+      float x1 = std::min(x + w, r.xMax()), y1 = std::min(y + h, r.yMax());
+      Vector4 cut(uv.x, uv.y, uv.x + (uv.z - uv.x) * (x1 - x) / w, uv.y + (uv.w - uv.y) * (y1 - y) / h);
+      AddQuad(vh, Rect::MinMaxRect(x, y, x1, y1), cut, color_);
+    }
+  }
+}
+
+// A fan round the centre from the middle of the bottom edge through fillAmount of a turn; the fan's
+// points lie on the rectangle's edge, with a point at every corner passed, so the pie is cut exactly.
+void Image::AddRadial(VertexHelper& vh, const Rect& r, const Vector4& uv) const {
+  const Vector2 centre(r.x + r.width / 2, r.y + r.height / 2);
+  auto vertex = [&](Vector2 p) {
+    UIVertex v;
+    v.position = Vector3(p.x, p.y, 0);
+    v.color = color_;
+    float s = r.width > 0 ? (p.x - r.x) / r.width : 0, t = r.height > 0 ? (p.y - r.y) / r.height : 0;
+    v.uv0 = Vector4(uv.x + (uv.z - uv.x) * s, uv.y + (uv.w - uv.y) * t, 0, 0);
+    return v;
+  };
+  // The point of the edge seen from the centre at `angle` (0 down, growing clockwise).
+  auto edgeAt = [&](float angle) {
+    float dx = -std::sin(angle) * (fillClockwise_ ? 1.0f : -1.0f), dy = -std::cos(angle);
+    float kx = std::abs(dx) > 1e-6f ? (r.width / 2) / std::abs(dx) : 1e30f;
+    float ky = std::abs(dy) > 1e-6f ? (r.height / 2) / std::abs(dy) : 1e30f;
+    float k = std::min(kx, ky);
+    return Vector2(centre.x + dx * k, centre.y + dy * k);
+  };
+  const float end = fillAmount_ * 2 * Mathf::PI;
+  std::vector<float> angles{0};
+  // Corner angles, clockwise from the bottom: lower left, upper left, upper right, lower right.
+  const float a = std::atan2(r.width / 2, r.height / 2);
+  for (float corner : {a, Mathf::PI - a, Mathf::PI + a, 2 * Mathf::PI - a})
+    if (corner < end) angles.push_back(corner);
+  angles.push_back(end);
+  vh.AddVert(vertex(centre));
+  for (float angle : angles)
+    vh.AddVert(vertex(edgeAt(angle)));
+  for (int i = 1; i + 1 < vh.currentVertCount(); ++i)
+    vh.AddTriangle(0, i, i + 1);
+}
+
 void Image::OnPopulateMesh(VertexHelper& vh) {
   Rect r;
   Vector4 uv;
   if (!DrawnArea(r, uv)) return;
+  if (type_ == Type::Sliced) return AddSliced(vh, r, uv);
+  if (type_ == Type::Tiled) return AddTiled(vh, r, uv);
+  if (type_ == Type::Filled && fillMethod_ == FillMethod::Radial360) {
+    if (fillAmount_ >= 1) return AddQuad(vh, r, uv, color_);
+    return AddRadial(vh, r, uv);
+  }
   Color32 c = color_;
   UIVertex quad[4];
   const Vector2 corners[4] = {
@@ -111,6 +244,8 @@ void Image::Transfer(Fields& fields) {
   fields("type", type_);
   fields("preserveAspect", preserveAspect_);
   fields("fillAmount", fillAmount_);
+  fields("fillMethod", fillMethod_);
+  fields("fillClockwise", fillClockwise_);
   fields("alphaHitTestMinimumThreshold", alphaHitTestMinimumThreshold_);
 }
 

@@ -18,6 +18,11 @@ void RawImage::SetUvRect(Rect rect) {
   SetVerticesDirty();
 }
 
+std::shared_ptr<Texture2D> RawImage::mainTexture() const {
+  if (texture_) return texture_;
+  return Graphic::mainTexture();
+}
+
 void RawImage::OnPopulateMesh(VertexHelper& vh) {
   Rect r = GetPixelAdjustedRect();
   Color32 c = color_;

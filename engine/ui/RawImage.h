@@ -13,6 +13,7 @@ class RawImage : public Graphic {
  public:
   const std::shared_ptr<Texture2D>& texture() const { return texture_; }
   void SetTexture(std::shared_ptr<Texture2D> texture);
+  std::shared_ptr<Texture2D> mainTexture() const override;
   // The drawn part of the texture in 0..1 coordinates.
   Rect uvRect() const { return uvRect_; }
   void SetUvRect(Rect rect);

@@ -8,6 +8,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/GlyphAtlas.h"
 
 namespace engine {
 namespace {
@@ -219,6 +220,7 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
     UIVertex quad[4];
     Color32 c = Multiply(base, u.tint);
     float x0 = penX, y0 = baseline, x1 = penX, y1 = baseline;
+    Vector4 uv(0, 0, 0, 0);
     if (font && !u.markup && !u.lineBreak && u.codePoint != 0) {
       GlyphMetrics g = font->Glyph(u.codePoint, fontSize_);
       x0 = penX + g.bearingX;
@@ -226,9 +228,10 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
       y1 = baseline + g.bearingY;
       y0 = y1 - g.height;
       penX += g.advance;
+      uv = GlyphAtlas::Shared().Find(*font, u.codePoint, fontSize_, g);
     }
     const Vector3 corners[4] = {{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}};
-    const Vector4 uvs[4] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {1, 1, 0, 0}, {1, 0, 0, 0}};
+    const Vector4 uvs[4] = {{uv.x, uv.y, 0, 0}, {uv.x, uv.w, 0, 0}, {uv.z, uv.w, 0, 0}, {uv.z, uv.y, 0, 0}};
     for (int k = 0; k < 4; ++k) {
       quad[k] = UIVertex::simpleVert();
       quad[k].position = corners[k];
@@ -242,6 +245,10 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
       baseline -= lineHeight;
     }
   }
+}
+
+std::shared_ptr<Texture2D> Text::mainTexture() const {
+  return GlyphAtlas::Shared().texture();
 }
 
 void Text::Transfer(Fields& f) {

@@ -51,6 +51,9 @@ class Text : public Graphic {
   // Number of UTF-16 code units of the displayed string (the number of quads).
   int characterCount() const;
 
+  // The shared glyph atlas, which the mesh's texture coordinates point into.
+  std::shared_ptr<Texture2D> mainTexture() const override;
+
   void Transfer(Fields& fields) override;
 
  protected:

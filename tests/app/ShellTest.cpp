@@ -22,6 +22,8 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/render/FrameRenderer.h"
+#include "engine/render/PngFile.h"
 #include "lua/Vm.h"
 #include "tools/shellpack/Content.h"
 #include "tools/shellpack/PackageWriter.h"
@@ -165,6 +167,11 @@ TEST_F(ShellRun, FatalProblemsExitNonZero) {
       {"scene name leaving the package", [](auto& o) { o.scene = "../../settings"; }},
       {"no start-up scene", [](auto& o) { o.settings = {"startupScene="}; }},
       {"malformed override", [](auto& o) { o.settings = {"=x"}; }},
+      {"malformed size", [](auto& o) { o.size = "720"; }},
+      {"zero size", [](auto& o) { o.size = "0x10"; }},
+      {"screenshot without a frame", [](auto& o) { o.screenshots = {"shot.png"}; }},
+      {"screenshot of frame 0", [](auto& o) { o.screenshots = {"0:shot.png"}; }},
+      {"screenshot without a path", [](auto& o) { o.screenshots = {"3:"}; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,7 +190,8 @@ TEST_F(ShellRun, ReadsSettingsAndScenesFromAZipPackage) {
 
 TEST_F(ShellRun, TheExecutableHelpsAndReportsFatalErrors) {
   EXPECT_EQ(Exe("--help"), 0);
-  for (const char* option : {"--package", "--data", "--frames", "--set", "--scene", "--quiet"}) {
+  for (const char* option : {"--package", "--data", "--frames", "--set", "--scene", "--quiet", "--screenshot",
+                             "--size", "--window"}) {
     EXPECT_NE(output.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(Exe("--package " + (root / "nowhere").string()), 1);
@@ -200,6 +208,35 @@ TEST_F(ShellRun, TheExecutableRunsAFrameBudget) {
   options.package = Pack(true);
   EXPECT_EQ(Exe("--package " + options.package + " --data " + options.data + " --frames 5 --quiet"), 0)
       << output;
+}
+
+TEST_F(ShellRun, TheExecutableWritesScreenshotsOfTheFramesAskedForAndStopsAfterTheLast) {
+  if (auto why = engine::FrameRenderer::HeadlessUnavailable()) GTEST_SKIP() << *why;
+  // A scene of one white square on an overlay canvas, 20 pixels from the lower-left corner.
+  Write("content/settings.json", R"({"startupScene": "Square"})");
+  Write("content/scenes/Square.scene.json",
+        R"({"objects": [{"name": "Canvas", "rectTransform": {}, "components": [
+    {"type": "Canvas"}], "children": [{"name": "Square", "rectTransform": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+    "pivot": [0, 0], "anchoredPosition": [20, 20], "sizeDelta": [10, 10]}, "components": [{"type": "Image"}]}]}]})");
+  options.package = Pack(true);
+  const fs::path second = root / "second.png", fourth = root / "fourth.png";
+  EXPECT_EQ(Exe("--package " + options.package + " --data " + options.data + " --quiet --size 64x48" +
+                " --screenshot 2:" + second.string() + ",4:" + fourth.string()),
+            0)
+      << output;
+  for (const auto& path : {second, fourth}) {
+    SCOPED_TRACE(path.string());
+    engine::RgbaImage picture;
+    std::string error;
+    ASSERT_TRUE(engine::PngFile::Read(path.string(), picture, &error)) << error << "\n" << output;
+    EXPECT_EQ(picture.width, 64);
+    EXPECT_EQ(picture.height, 48);
+    auto at = [&](int x, int yFromBottom) {
+      return picture.pixels[(static_cast<size_t>(47 - yFromBottom) * 64 + x) * 4];
+    };
+    EXPECT_EQ(at(25, 25), 255) << "the square";
+    EXPECT_EQ(at(5, 5), 0) << "the clear colour";
+  }
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -1,0 +1,160 @@
+// DesktopWindow: SDL2 video and events, mapped onto the engine's synthetic input.
+#include "engine/render/DesktopWindow.h"
+
+#include <SDL.h>
+
+#include "engine/core/Application.h"
+#include "engine/ui/Input.h"
+
+namespace engine {
+namespace {
+
+KeyCode KeyOf(SDL_Keycode key) {
+  if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) return static_cast<KeyCode>(key);
+  switch (key) {
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_RETURN:
+      return KeyCode::Return;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      return KeyCode::Escape;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_KP_ENTER:
+      return KeyCode::KeypadEnter;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_F1:
+      return KeyCode::F1;
+    default:
+      return KeyCode::None;
+  }
+}
+
+int ButtonOf(uint8_t sdlButton) {
+  return sdlButton == SDL_BUTTON_LEFT ? 0 : sdlButton == SDL_BUTTON_RIGHT ? 1 : 2;
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Open(const std::string& title, int width, int height,
+                                                   std::string* why) {
+  auto fail = [why](const std::string& step) -> std::unique_ptr<DesktopWindow> {
+    if (why) *why = step + ": " + SDL_GetError();
+    return nullptr;
+  };
+  // GL ES through EGL on X11 as on the phone, rather than through GLX's ES profile.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // Video and the GL driver stay up for the process once started, as the headless display does:
+  // a window closed and opened again reuses them, and the driver is not unloaded under the memory
+  // it keeps for itself.
+  static bool started = false;
+  if (!started) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL cannot start its video");
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("SDL cannot load the GL driver");
+    started = true;
+  }
+  std::unique_ptr<DesktopWindow> w(new DesktopWindow());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  auto* window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) return fail("SDL cannot open a window");
+  w->window_ = window;
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) return fail("SDL cannot make an OpenGL ES 3.0 context");
+  w->context_ = context;
+  SDL_GL_MakeCurrent(window, context);
+  // Paced by the shell's loop; the swap does not wait for the display as well.
+  SDL_GL_SetSwapInterval(0);
+  SDL_GL_GetDrawableSize(window, &w->width_, &w->height_);
+  SDL_StartTextInput();
+  return w;
+}
+
+DesktopWindow::~DesktopWindow() {
+  SDL_StopTextInput();
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+}
+
+void DesktopWindow::Position(int& x, int& y) const {
+  SDL_GetWindowPosition(static_cast<SDL_Window*>(window_), &x, &y);
+}
+
+bool DesktopWindow::PumpEvents() {
+  auto* window = static_cast<SDL_Window*>(window_);
+  int windowW = 0, windowH = 0;
+  SDL_GetWindowSize(window, &windowW, &windowH);
+  // Window points to drawn pixels, y up from the bottom as the engine's input has it.
+  auto toScreen = [&](int x, int y) {
+    float sx = windowW > 0 ? static_cast<float>(width_) / static_cast<float>(windowW) : 1;
+    float sy = windowH > 0 ? static_cast<float>(height_) / static_cast<float>(windowH) : 1;
+    return Vector2(static_cast<float>(x) * sx, static_cast<float>(height_) - static_cast<float>(y) * sy);
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          SDL_GL_GetDrawableSize(window, &width_, &height_);
+          SDL_GetWindowSize(window, &windowW, &windowH);
+          Screen::SetResolution(width_, height_);
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          closed_ = true;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        InputSimulator::MoveMouse(toScreen(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        InputSimulator::MouseDown(ButtonOf(e.button.button), toScreen(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        InputSimulator::MouseUp(ButtonOf(e.button.button), toScreen(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEWHEEL:
+        InputSimulator::Scroll(Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) {
+          if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) InputSimulator::KeyDown(k);
+        }
+        break;
+      case SDL_KEYUP:
+        if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) InputSimulator::KeyUp(k);
+        break;
+      case SDL_TEXTINPUT:
+        InputSimulator::TypeText(e.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+  return !closed_;
+}
+
+void DesktopWindow::Present() {
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
+
+}  // namespace engine

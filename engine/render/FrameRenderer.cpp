@@ -1,0 +1,103 @@
+// FrameRenderer: the headless context, the render phase, screenshots.
+#include "engine/render/FrameRenderer.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/FrameCollector.h"
+#include "engine/render/GLContext.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/ShaderLibrary.h"
+
+namespace engine {
+
+std::optional<std::string> FrameRenderer::HeadlessUnavailable() {
+  static const std::optional<std::string> reason = []() -> std::optional<std::string> {
+    std::string why;
+    if (GLContext::CreateHeadless(4, 4, &why)) return std::nullopt;
+    return "no OpenGL ES 3 driver starts headless (" + why + "); running without drawing";
+  }();
+  return reason;
+}
+
+FrameRenderer::FrameRenderer(int width, int height, const std::string& shaderFolder)
+    : width_(width), height_(height) {
+  Screen::SetResolution(width, height);
+  ShaderLibrary::LoadFolder(shaderFolder);
+  if (auto unavailable = HeadlessUnavailable()) {
+    static bool told = false;
+    if (!told) Debug::LogWarningf("Renderer: {}", *unavailable);
+    told = true;
+    return;
+  }
+  std::string why;
+  context_ = GLContext::CreateHeadless(width, height, &why);
+  if (!context_) {
+    Debug::LogWarningf("Renderer: {}; running without drawing", why);
+    return;
+  }
+  context_->BindTarget();
+  renderer_ = std::make_unique<GLRenderer>();
+}
+
+FrameRenderer::FrameRenderer(int width, int height, const std::string& shaderFolder, CurrentContext)
+    : width_(width), height_(height) {
+  Screen::SetResolution(width, height);
+  ShaderLibrary::LoadFolder(shaderFolder);
+  renderer_ = std::make_unique<GLRenderer>();
+}
+
+void FrameRenderer::Resize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  Screen::SetResolution(width, height);
+  if (context_) context_->Resize(width, height);
+}
+
+FrameRenderer::~FrameRenderer() {
+  if (hookId_ != 0) Engine::RemoveHook(hookId_);
+  // The GL objects go before their context.
+  renderer_.reset();
+  context_.reset();
+}
+
+void FrameRenderer::InstallFrameHook() {
+  if (hookId_ != 0) return;
+  hookId_ = Engine::AddHook(FramePhase::Render, [this] { RenderFrame(); });
+}
+
+void FrameRenderer::RenderFrame() {
+  FrameCollector::Collect(list_, width_, height_);
+  drawCalls_ = 0;
+  if (!renderer_) return;
+  if (context_) {
+    context_->BindTarget();
+  } else {
+    GLContext::BindDefaultTarget(width_, height_);
+  }
+  drawCalls_ = renderer_->Draw(list_, width_, height_, clearColor_);
+}
+
+bool FrameRenderer::Compile(const Shader& shader) {
+  return renderer_ && renderer_->Compile(shader);
+}
+
+RgbaImage FrameRenderer::ReadPixels() const {
+  RgbaImage image;
+  if (!renderer_) return image;
+  image.width = width_;
+  image.height = height_;
+  image.pixels = context_ ? context_->ReadPixels() : GLContext::ReadFramebuffer(0, width_, height_);
+  return image;
+}
+
+bool FrameRenderer::WriteScreenshot(const std::string& path, std::string* error) const {
+  if (!renderer_) {
+    if (error) *error = "nothing is drawn: " + HeadlessUnavailable().value_or("no GL context");
+    return false;
+  }
+  return PngFile::Write(path, ReadPixels(), error);
+}
+
+}  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
@@ -212,7 +213,11 @@ TEST_F(UpdaterTest, FetchesAtMostTheSetNumberOfBundlesAtOnceAndShowsTheOldest) {
       std::vector<std::string> first;
       for (int i = 0; i < inFlight; ++i)
         first.push_back(Base() + *entries[static_cast<size_t>(i)].Hash);
-      EXPECT_EQ(arrived, first);
+      // Fetches in flight together reach the server in any order.
+      std::vector<std::string> seen = arrived;
+      std::sort(seen.begin(), seen.end());
+      std::sort(first.begin(), first.end());
+      EXPECT_EQ(seen, first);
     }
     ASSERT_TRUE(updater->wwwAsset);
     EXPECT_EQ(updater->wwwAsset->url(), gated.Url(Base() + *entries[0].Hash));

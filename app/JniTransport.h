@@ -7,9 +7,9 @@
 namespace gameshell {
 
 // Hands the SDK manager the JNI transport. The JVM and the platform side's set-up (the run's desktop
-// settings, when it is the desktop stand-in) start on a worker thread when the shell has booted
-// (SDKManager::PrepareTransport); the first SDK initialisation waits for them only if they are not
-// ready, and does them itself when nothing started them.
+// settings, when it is the desktop stand-in) start on a worker thread when the start-up scene's updater
+// starts (SDKManager::PrepareTransport), once the settings are read; the first SDK initialisation
+// waits for them only if they are not ready, and does them itself when nothing started them.
 void UseJniTransport();
 
 }  // namespace gameshell

@@ -22,7 +22,6 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/web/WebRequest.h"
-#include "sdk/SDKManager.h"
 
 namespace gameshell {
 namespace {
@@ -145,8 +144,6 @@ int Shell::Run(const ShellOptions& options) {
         "gameshell: no start-up scene; set \"startupScene\" in settings.json or pass --scene NAME");
     return 1;
   }
-  // The platform side starts while the start-up scene fetches its patch list, off the main thread.
-  SDKManager::PrepareTransport();
   if (!engine::SceneManager::LoadScene(scene)) return 1;
   int code = Loop(options.frames);
   Shutdown();

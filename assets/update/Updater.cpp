@@ -129,6 +129,9 @@ void Updater::Start() {
   if (version.empty()) version = engine::Settings::Get("packageVersion");
   url = fmt::format("{0}/patch/area_{1}/{2}/{3}", rawUrl, areaId, version, "android");
   path = engine::Application::persistentDataPath() + "/patch";
+  // The platform side starts on a worker while the list and bundles download, so the SDK
+  // initialisation after them waits for it only if it is slower than the update.
+  if (TheSdk().Prepare) TheSdk().Prepare();
   backoff_ = RetryBackoff::FromSettings();
   concurrent_ = static_cast<size_t>(
       std::max(1, engine::Settings::GetInt(CONCURRENT_DOWNLOADS_SETTING, DEFAULT_CONCURRENT_DOWNLOADS)));

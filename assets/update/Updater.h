@@ -108,6 +108,9 @@ class Updater : public engine::Behaviour {
     std::function<bool(int)> IsObbExist;
     std::function<void(std::function<void(int32_t)>, std::function<void(int64_t, int64_t)>)> DownloadObb;
     std::function<void()> Relaunch;
+    // Starts what Init will need (the platform side) off the main thread while the update runs; the
+    // updater calls it as it starts.
+    std::function<void()> Prepare;
   };
   static void SetSdk(Sdk sdk);
 

@@ -615,6 +615,8 @@ TEST_F(UpdaterTest, AfterCompletionInitialisesTheSdkAndAsksForTheExpansionWhenIt
   ServeList(Patch("1.0.0", std::vector<ABObj>{}));
   int inits = 0;
   bool relaunched = false;
+  // The platform side is started once, as the updater starts, before the list is even asked for.
+  std::vector<bool> preparedWhileFetching;
   Updater::SetSdk({[&](std::function<void()> done) {
                      ++inits;
                      done();
@@ -625,7 +627,8 @@ TEST_F(UpdaterTest, AfterCompletionInitialisesTheSdkAndAsksForTheExpansionWhenIt
                      progress(300, 200);
                      complete(0);
                    },
-                   [&] { relaunched = true; }});
+                   [&] { relaunched = true; },
+                   [&] { preparedWhileFetching.push_back(site.Requests(Base() + "patchList.json") == 0); }});
   engine::Application::SetSystemLanguage("English");
   Start();
   auto chinese = engine::GameObject::Create("BoxCN");
@@ -634,6 +637,7 @@ TEST_F(UpdaterTest, AfterCompletionInitialisesTheSdkAndAsksForTheExpansionWhenIt
   other->SetActive(false);
   updater->permissionBoxs = {chinese, other};
   ASSERT_TRUE(RunUntilSettled());
+  EXPECT_EQ(preparedWhileFetching, std::vector<bool>{true});
   Frame(0.01);
   EXPECT_EQ(inits, 0);  // DoNext waits 0.02 s of game time
   Frame(0.02);

@@ -115,13 +115,21 @@ void MainThread::SetIdleWaiter(IdleWaiter waiter) {
   Idle& idle = TheIdle();
   std::lock_guard lock(idle.mutex);
   idle.waiter = std::move(waiter);
+  // A wake the previous waiter took but no wait has seen yet is handed to this one, so the next
+  // wait still ends at once.
+  if (idle.pending.load()) {
+    if (idle.waiter.wake) {
+      idle.waiter.wake();
+    } else {
+      std::lock_guard cvLock(idle.cvMutex);
+      idle.woken = true;
+    }
+  }
 }
 
 void MainThread::WaitIdle(std::chrono::steady_clock::time_point deadline) {
   SHELL_ASSERT_MAIN_THREAD();
   Idle& idle = TheIdle();
-  // Cleared before waiting: a wake from here on reaches the waiter, whose wake is sticky.
-  idle.pending.store(false);
   std::function<void(std::chrono::steady_clock::time_point)> wait;
   {
     std::lock_guard lock(idle.mutex);
@@ -129,11 +137,16 @@ void MainThread::WaitIdle(std::chrono::steady_clock::time_point deadline) {
   }
   if (wait) {
     wait(deadline);
-    return;
+  } else {
+    std::unique_lock lock(idle.cvMutex);
+    idle.cv.wait_until(lock, deadline, [&] { return idle.woken; });
+    idle.woken = false;
   }
-  std::unique_lock lock(idle.cvMutex);
-  idle.cv.wait_until(lock, deadline, [&] { return idle.woken; });
-  idle.woken = false;
+  // Cleared once the wait is over, before the caller looks at what arrived: a wake from here on
+  // reaches the waiter (whose wake is sticky) and ends the next wait, and one that came before is
+  // for work the caller is about to find. Cleared before waiting instead, a wake that came between
+  // the caller's look and the wait would be dropped, and its work would wait for the deadline.
+  idle.pending.store(false);
 }
 
 void MainThread::Wake() {

@@ -31,8 +31,8 @@ class MainThread {
 
   // How the main thread waits between frames. `wait` returns at the deadline or earlier, at the latest
   // once `wake` has been called (from any thread) after it began; a wake that comes while nobody
-  // waits ends the next wait at once, so none is lost. The web layer installs one that lets its
-  // transfers run while the loop waits; until then a condition variable serves.
+  // waits ends the next wait at once (the waiter's wake is sticky), so none is lost. The web layer installs
+  // one that lets its transfers run while the loop waits; until then a condition variable serves.
   struct IdleWaiter {
     std::function<void(std::chrono::steady_clock::time_point deadline)> wait;
     std::function<void()> wake;

@@ -6,9 +6,10 @@
 
 namespace gameshell {
 
-// Hands the SDK manager the JNI transport. Nothing starts until the SDK is first initialised; then the
-// run's desktop settings go to the platform side (when it is the desktop stand-in) before the
-// transport is made.
+// Hands the SDK manager the JNI transport. The JVM and the platform side's set-up (the run's desktop
+// settings, when it is the desktop stand-in) start on a worker thread when the start-up scene's updater
+// starts (SDKManager::PrepareTransport), once the settings are read; the first SDK initialisation
+// waits for them only if they are not ready, and does them itself when nothing started them.
 void UseJniTransport();
 
 }  // namespace gameshell

@@ -143,9 +143,10 @@ void RegisterModules() {
     if (module.components != nullptr) module.components();
     if (module.bindings != nullptr) lua::Vm::AddRegistration(module.bindings);
   }
-  // The updater asks the platform for its expansion files through the SDK manager.
-  MyUtils::Updater::SetSdk(
-      {&SDKManager::Init, &SDKManager::IsObbExist, &SDKManager::DownloadObb, &SDKManager::Relaunch});
+  // The updater asks the platform for its expansion files through the SDK manager, and has the
+  // platform side start while it updates.
+  MyUtils::Updater::SetSdk({&SDKManager::Init, &SDKManager::IsObbExist, &SDKManager::DownloadObb,
+                            &SDKManager::Relaunch, &SDKManager::PrepareTransport});
 }
 
 }  // namespace gameshell

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "app/Modules.h"
 #include "app/PackageFiles.h"
@@ -26,6 +25,7 @@
 #include "engine/render/DesktopWindow.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/ShaderLibrary.h"
+#include "engine/web/WebRequest.h"
 
 namespace gameshell {
 namespace {
@@ -203,6 +203,8 @@ int Shell::Run(const ShellOptions& options) {
 
 int Shell::Loop(std::optional<int64_t> frames) {
   StopSignals signals;
+  // Between frames the loop waits in libcurl, so transfers move while it waits instead of once a frame.
+  if (!frames) engine::WebRequest::InstallIdleWaiter();
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
   int code = 0;
@@ -239,7 +241,9 @@ int Shell::Loop(std::optional<int64_t> frames) {
       auto now = Clock::now();
       // After a long frame, pace from now rather than rushing to catch up.
       if (next < now) next = now;
-      std::this_thread::sleep_until(next);
+      // The wait may end early (a socket is ready, another thread woke it): wait out the rest.
+      while (Clock::now() < next)
+        engine::MainThread::WaitIdle(next);
     }
   }
   return code == 0 && screenshotFailed ? 1 : code;

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   // A failure that no part of the shell could contain ends the process with a message and a status,
   // never with an abort: out of memory most of all, which can strike while the shell shuts down.
   try {
-    // The platform services are reached over JNI; the JVM starts only if the game initialises the SDK.
+    // The platform services are reached over JNI; the JVM starts only for a game that uses the SDK
+    // (on a worker once its updater starts, or when it first initialises the SDK).
     gameshell::UseJniTransport();
     return gameshell::RunCommandLine(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include "crypto/Base64.h"
@@ -195,6 +196,36 @@ void FlushFileSystem(const std::string& folder) {
   int err = errno;
   close(fd);
   if (result != 0) throw std::runtime_error("cannot flush " + folder + ": " + std::strerror(err));
+}
+
+namespace {
+
+void SyncPath(const std::string& path, int flags) {
+  int fd = open(path.c_str(), flags);
+  if (fd < 0) throw std::runtime_error("cannot open " + path + ": " + std::strerror(errno));
+  int result = fsync(fd);
+  int err = errno;
+  close(fd);
+  if (result != 0) throw std::runtime_error("cannot flush " + path + ": " + std::strerror(err));
+}
+
+}  // namespace
+
+void FlushFiles(const std::vector<std::string>& files, const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path top = fs::path(folder).lexically_normal();
+  std::set<std::string> folders;
+  for (const std::string& file : files) {
+    SyncPath(file, O_RDONLY);
+    // A bundle in a nested folder needs that folder's entry, and each one above it, on the disk too.
+    for (fs::path dir = fs::path(file).lexically_normal().parent_path();
+         !dir.empty() && dir.string().size() > top.string().size(); dir = dir.parent_path())
+      folders.insert(dir.string());
+  }
+  folders.insert(top.string());
+  if (top.has_parent_path()) folders.insert(top.parent_path().string());
+  for (const std::string& dir : folders)
+    SyncPath(dir, O_RDONLY | O_DIRECTORY);
 }
 
 }  // namespace MyUtils

@@ -77,4 +77,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, Flush 
 // included. Throws std::runtime_error when the disk reports a failure.
 void FlushFileSystem(const std::string& folder);
 
+// Brings `files` (written with Flush::Later under `folder`) to the disk, and the names in every folder
+// from theirs up to `folder` and its parent, without waiting for anything else on the file system.
+// Throws std::runtime_error when the disk reports a failure.
+void FlushFiles(const std::vector<std::string>& files, const std::string& folder);
+
 }  // namespace MyUtils

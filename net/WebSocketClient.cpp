@@ -61,9 +61,13 @@ class Deliveries {
 
   // Any thread.
   void MarkReady(std::shared_ptr<Inbox> inbox) {
-    std::lock_guard lock(mutex_);
-    ready_.push_back(std::move(inbox));
-    any_.store(true, std::memory_order_release);
+    {
+      std::lock_guard lock(mutex_);
+      ready_.push_back(std::move(inbox));
+      any_.store(true, std::memory_order_release);
+    }
+    // A main thread waiting between frames (or waiting for this piece) looks again.
+    engine::MainThread::Wake();
   }
 
  private:

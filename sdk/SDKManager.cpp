@@ -5,9 +5,11 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -31,6 +33,28 @@ namespace {
 std::function<SDKManager::Transport()>& TransportMaker() {
   static std::function<SDKManager::Transport()> maker;
   return maker;
+}
+
+// The transport's preparation: what it runs, and the run under way (or finished) on a worker thread.
+struct Preparation {
+  std::function<void()> prepare;
+  std::future<void> running;
+};
+
+Preparation& ThePreparation() {
+  static Preparation preparation;
+  return preparation;
+}
+
+// Waits for a preparation under way. Its failure is not reported here: the transport maker meets
+// the same failure when it makes the transport, and reports it on the main thread as before.
+void AwaitPreparation() {
+  Preparation& p = ThePreparation();
+  if (!p.running.valid()) return;
+  try {
+    p.running.get();
+  } catch (...) {
+  }
 }
 
 std::function<std::string()>& ClientTimeSource() {
@@ -115,8 +139,18 @@ void SDKManager::SetClientTimeSource(std::function<std::string()> source) {
   ClientTimeSource() = source ? std::move(source) : [] { return sdk::detail::ClientTimeNow(); };
 }
 
-void SDKManager::UseTransport(std::function<Transport()> makeTransport) {
+void SDKManager::UseTransport(std::function<Transport()> makeTransport, std::function<void()> prepare) {
+  // A preparation of the previous choice may still run: it finishes before the choice changes.
+  AwaitPreparation();
   TransportMaker() = std::move(makeTransport);
+  ThePreparation().prepare = std::move(prepare);
+}
+
+void SDKManager::PrepareTransport() {
+  SHELL_ASSERT_MAIN_THREAD();
+  Preparation& p = ThePreparation();
+  if (!p.prepare || p.running.valid()) return;
+  p.running = std::async(std::launch::async, std::exchange(p.prepare, {}));
 }
 
 void SDKManager::Init(std::function<void()> onSuccess) {
@@ -125,6 +159,8 @@ void SDKManager::Init(std::function<void()> onSuccess) {
         "SDKManager.Init: no transport to the platform side; the application chooses one with "
         "SDKManager::UseTransport at start-up");
   }
+  // Only a preparation that has not finished yet costs the main thread any time here.
+  AwaitPreparation();
   SDK::SetServiceManager(Orlix::Adapter::SDK::GetServiceManagerNew(TransportMaker()()));
   InitSDK(std::move(onSuccess));
 }

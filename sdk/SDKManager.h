@@ -40,7 +40,16 @@ class SDKManager : public engine::Behaviour {
   // and on the desktop) and hands in the function that makes it; Init calls it on the main thread
   // each time it obtains a service manager, so a run that never initialises the SDK never starts the
   // platform side. With none (the default, or null) Init fails before anything is made.
-  static void UseTransport(std::function<Transport()> makeTransport);
+  //
+  // `prepare` is what making the transport waits for that may run on another thread (starting the
+  // JVM, loading the platform side's classes). PrepareTransport starts it on a worker thread (the
+  // updater calls it as it starts, so it runs while the patch list downloads); Init then waits for it only if
+  // it has not finished. It must be safe to run on any thread and to run before the transport is made; the
+  // transport maker must not rely on it having succeeded (a failed preparation is done again there).
+  static void UseTransport(std::function<Transport()> makeTransport, std::function<void()> prepare = {});
+  // Starts the chosen transport's preparation on a worker thread, once per choice; nothing without one.
+  // Main thread, once the settings are read (the preparation may read them).
+  static void PrepareTransport();
 
   // Obtains the service manager over a new bridge on a newly made transport, then initialises the
   // SDK until it succeeds.

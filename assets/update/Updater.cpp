@@ -10,6 +10,7 @@
 
 #include "assets/AssetManager.h"
 #include "assets/PatchIntegrity.h"
+#include "crypto/Sha256.h"
 #include "engine/core/Application.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
@@ -128,7 +129,12 @@ void Updater::Start() {
   if (version.empty()) version = engine::Settings::Get("packageVersion");
   url = fmt::format("{0}/patch/area_{1}/{2}/{3}", rawUrl, areaId, version, "android");
   path = engine::Application::persistentDataPath() + "/patch";
+  // The platform side starts on a worker while the list and bundles download, so the SDK
+  // initialisation after them waits for it only if it is slower than the update.
+  if (TheSdk().Prepare) TheSdk().Prepare();
   backoff_ = RetryBackoff::FromSettings();
+  concurrent_ = static_cast<size_t>(
+      std::max(1, engine::Settings::GetInt(CONCURRENT_DOWNLOADS_SETTING, DEFAULT_CONCURRENT_DOWNLOADS)));
   ReadStoredList();
   if (Ver) Ver->SetText(fmt::format("ver:{0} res:{1}", version, localPatchList->version.value_or("")));
   state_ = State::FetchingList;
@@ -224,7 +230,7 @@ engine::Routine Updater::DownloadList() {
                          request->error());
   }
   if (backoff_.failures() > 0 && text) text->SetText("(0%)");
-  Recovered("fetched the patch list");
+  Recovered("fetch the patch list from " + AddressForLog(listUrl), "fetched the patch list");
   const std::string served = request->text();
 
   const std::string signingKey = engine::Settings::Get(SIGNING_KEY_SETTING);
@@ -299,20 +305,39 @@ void Updater::Compare() {
     return;
   }
   state_ = State::Downloading;
+  toSettle_ = ABDownQueue.size();
   engine::Debug::Logf("Updater: {} bundles to download", ABDownQueue.size());
-  StartCoroutine(DownloadBundle(ABDownQueue.front()));
+  FillSlots();
 }
 
-engine::Routine Updater::DownloadBundle(ABObj entry) {
+void Updater::FillSlots() {
+  // A fetch of an entry that is stored already settles at once and calls back here: the loop re-reads
+  // the queue every time round.
+  while (slots_.size() < concurrent_ && !ABDownQueue.empty() && !completing_) {
+    auto slot = std::make_shared<Slot>();
+    slots_.push_back(slot);
+    ABObj entry = std::move(ABDownQueue.front());
+    ABDownQueue.pop_front();
+    StartCoroutine(DownloadBundle(std::move(entry), std::move(slot)));
+  }
+  if (ABDownQueue.empty() && slots_.empty() && !completing_) {
+    completing_ = true;
+    localPatchList = serverPatchList;
+    CompleteUpdate();
+  }
+}
+
+engine::Routine Updater::DownloadBundle(ABObj entry, std::shared_ptr<Slot> slot) {
   const std::string hash = entry.Hash.value_or("");
   // For log lines and the start-up screen only: a served name may be of any length.
   const std::string name = engine::NameForLog(entry.ABName.value_or(""));
-  const size_t total = downloaded_ + ABDownQueue.size();
+  const std::string file = path + "/" + hash;
   if (AlreadyStored(hash)) {
     // An interrupted or failed run got this far already: resume rather than start over.
-    engine::Debug::Logf("Updater: {} is already stored ({} of {})", name, downloaded_ + 1, total);
+    engine::Debug::Logf("Updater: {} is already stored ({} of {})", name, downloaded_ + 1, toSettle_);
   } else {
     const std::string address = url + "/" + hash;
+    const std::string fetchStep = "download " + name + " from " + AddressForLog(address);
     std::shared_ptr<engine::WebRequest> request;
     engine::Debug::Logf("Updater: downloading {}", name);
     for (;;) {
@@ -320,8 +345,12 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
       // A large bundle on a slow link may take longer than any whole-request limit; only a
       // transfer that stops moving (the stall limit) or never connects is given up and retried.
       fetch->SetTimeout(0);
-      wwwAsset = fetch->SendWebRequest();
-      request = wwwAsset;
+      // Hashed while it arrives, so the frame that completes it only compares digests.
+      auto digest = std::make_shared<Sha256Stream>();
+      fetch->OnBodyPiece([digest](std::string_view piece) { digest->Update(piece); });
+      request = fetch->SendWebRequest();
+      slot->request = request;
+      if (slots_.front() == slot) wwwAsset = request;
       int reported = 0;
       while (!request->isDone()) {
         // One progress line per quarter, so a long download shows it is moving.
@@ -333,13 +362,18 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
         co_await engine::WaitFrame{};
       }
       std::string problem = request->error();
-      if (problem.empty() && !BundleHash::Matches(hash, request->text()))
-        problem = "the body does not match its Hash";
+      if (problem.empty()) {
+        // Pieces and the body can only differ if the body was started over; the body is what counts.
+        const bool matches = digest->size() == request->text().size()
+                                 ? BundleHash::Digest(hash) == Sha256::Hex(digest->Finish())
+                                 : BundleHash::Matches(hash, request->text());
+        if (!matches) problem = "the body does not match its Hash";
+      }
       if (problem.empty()) break;
-      co_await WaitToRetry(Notice::NoDownload, "download " + name + " from " + AddressForLog(address),
-                           problem);
+      co_await PauseAfterFailure(Notice::NoDownload, fetchStep, problem);
     }
-    Recovered("downloaded " + name);
+    Recovered(fetchStep, "downloaded " + name);
+    const std::string storeStep = "store " + name;
     for (;;) {
       std::string problem;
       try {
@@ -349,21 +383,28 @@ engine::Routine Updater::DownloadBundle(ABObj entry) {
       }
       if (problem.empty()) break;
       // The body stays in memory: only the write is tried again, once space may have been freed.
-      co_await WaitToRetry(Notice::NoSpace, "store " + name, problem);
+      co_await PauseAfterFailure(Notice::NoSpace, storeStep, problem);
     }
-    Recovered("stored " + name);
+    Recovered(storeStep, "stored " + name);
     engine::Debug::Logf("Updater: {} 100% ({} bytes, {} of {})", name, request->text().size(),
-                        downloaded_ + 1, total);
+                        downloaded_ + 1, toSettle_);
   }
+  settledFiles_.push_back(file);
   ++downloaded_;
-  ABDownQueue.pop_front();
-  if (!ABDownQueue.empty()) FaultPoint("between");
-  if (ABDownQueue.empty()) {
-    localPatchList = serverPatchList;
-    CompleteUpdate();
-  } else {
-    StartCoroutine(DownloadBundle(ABDownQueue.front()));
+  std::erase(slots_, slot);
+  // The screen follows the oldest fetch still in flight (the last one, finished, once none is).
+  if (!slots_.empty() && slots_.front()->request) wwwAsset = slots_.front()->request;
+  if (!ABDownQueue.empty() || !slots_.empty()) FaultPoint("between");
+  FillSlots();
+}
+
+engine::Routine Updater::PauseAfterFailure(Notice notice, std::string failing, std::string error) {
+  if (retryAt_ >= 0) {
+    while (retryAt_ >= 0)
+      co_await engine::WaitFrame{};
+    co_return;
   }
+  co_await WaitToRetry(notice, std::move(failing), std::move(error));
 }
 
 bool Updater::AlreadyStored(const std::string& hash) const {
@@ -402,8 +443,9 @@ engine::Routine Updater::StoreAndAdopt() {
     try {
       std::string list = localPatchList->ToJson(true);
       FaultPoint("list", path + "/" + patchListName, list);
-      // Only a run that stored bodies has anything of its own to bring to the disk first.
-      if (downloaded_ > 0) FlushFileSystem(path);
+      // Only a run that settled bodies has anything of its own to bring to the disk first: the ones it
+      // wrote, and the ones an interrupted run wrote that may not have reached the disk yet.
+      if (!settledFiles_.empty()) FlushFiles(settledFiles_, path);
       WriteFileAtomically(path + "/" + patchListName, list);
     } catch (const std::exception& e) {
       problem = e.what();
@@ -416,7 +458,7 @@ engine::Routine Updater::StoreAndAdopt() {
     }
     co_await WaitToRetry(Notice::NoSpace, "store the patch list", problem);
   }
-  Recovered("stored the patch list");
+  Recovered("store the patch list", "stored the patch list");
   state_ = State::Complete;
   SetProgress("(100%)", 1);
   AssetManager::SetPatch(localPatchList);
@@ -452,7 +494,9 @@ engine::Routine Updater::WaitToRetry(Notice notice, std::string failing, std::st
   ShowRetry();
 }
 
-void Updater::Recovered(const std::string& done) {
+void Updater::Recovered(const std::string& step, const std::string& done) {
+  // With several fetches in flight, another one working says nothing of the one that fails.
+  if (!failing_.empty() && failing_ != step) return;
   if (backoff_.failures() > 0)
     engine::Debug::Logf("Updater: {} after {} tries", done, backoff_.failures() + 1);
   backoff_.Reset();

@@ -8,6 +8,11 @@
 // the served list must carry a valid signature. Files are written to a temporary name and renamed, and
 // the stored list changes only at completion, so an interrupted run leaves the previous set intact.
 //
+// Up to "updaterConcurrentDownloads" bundles (4 when not set; 1 fetches them one after another in the
+// list's order) are fetched at once, each hashed while it arrives; a slot that frees takes the next
+// entry in the same frame. Bodies are brought to the disk, file by file with their folders, before the
+// list that names them, which stays the one point where the new set takes over.
+//
 // A step that fails (the list request, a bundle request, a write) is tried again without limit, after
 // pauses that double up to a ceiling (RetryBackoff), while the start-up screen says what it waits for;
 // the log has one line when a step starts failing and one when it recovers. A body an earlier run
@@ -42,6 +47,9 @@ class Updater : public engine::Behaviour {
   static constexpr const char* TYPE_NAME = "MyUtils.Updater";
   // The settings key of the Base64 Ed25519 public key that served patch lists must be signed with.
   static constexpr const char* SIGNING_KEY_SETTING = "patchSigningPublicKey";
+  // The settings key of how many bundles are fetched at once.
+  static constexpr const char* CONCURRENT_DOWNLOADS_SETTING = "updaterConcurrentDownloads";
+  static constexpr int DEFAULT_CONCURRENT_DOWNLOADS = 4;
 
   enum class State {
     Reading,
@@ -76,7 +84,9 @@ class Updater : public engine::Behaviour {
   std::string patchListName = "patchList.json";
   std::shared_ptr<Patch> localPatchList;
   std::shared_ptr<Patch> serverPatchList;
+  // Entries still to fetch, not yet started, in the list's order.
   std::deque<ABObj> ABDownQueue;
+  // The oldest fetch in flight, whose progress the start-up screen shows.
   std::shared_ptr<engine::WebRequest> wwwAsset;
 
   std::string TypeName() const override { return TYPE_NAME; }
@@ -98,6 +108,9 @@ class Updater : public engine::Behaviour {
     std::function<bool(int)> IsObbExist;
     std::function<void(std::function<void(int32_t)>, std::function<void(int64_t, int64_t)>)> DownloadObb;
     std::function<void()> Relaunch;
+    // Starts what Init will need (the platform side) off the main thread while the update runs; the
+    // updater calls it as it starts.
+    std::function<void()> Prepare;
   };
   static void SetSdk(Sdk sdk);
 
@@ -118,20 +131,35 @@ class Updater : public engine::Behaviour {
   void RemoveStaleTemporaries();
   engine::Routine DownloadList();
   void Compare();
-  engine::Routine DownloadBundle(ABObj entry);
+  // One fetch in flight (or being stored), in the order they started.
+  struct Slot {
+    std::shared_ptr<engine::WebRequest> request;
+  };
+  // Starts fetches from the queue until the slots are full; completes once nothing is left.
+  void FillSlots();
+  engine::Routine DownloadBundle(ABObj entry, std::shared_ptr<Slot> slot);
+  // A failed step's pause: a fetch that fails while another step's pause is under way waits for that
+  // one and then tries again, so several fetches failing together grow the pause once, not each.
+  engine::Routine PauseAfterFailure(Notice notice, std::string failing, std::string error);
   bool AlreadyStored(const std::string& hash) const;
   void SaveFile(const std::string& hash, const std::string& body);
   void CompleteUpdate();
   engine::Routine StoreAndAdopt();
   engine::Routine WaitToRetry(Notice notice, std::string failing, std::string error);
-  void Recovered(const std::string& done);
+  // `step` (as given to WaitToRetry) works again; only the step that is failing resets the pauses.
+  void Recovered(const std::string& step, const std::string& done);
   void ShowRetry();
   void SetProgress(const std::string& label, float fraction);
   void ClearPatchFolder();
 
   State state_ = State::Reading;
   size_t downloaded_ = 0;  // bundles settled by this run (fetched or found stored), for the progress lines
-  Patch keptList_;         // the list as it was on the disk at start, which needs no storing again
+  size_t toSettle_ = 0;    // bundles the server list needs that the stored one lacks
+  size_t concurrent_ = DEFAULT_CONCURRENT_DOWNLOADS;
+  std::vector<std::shared_ptr<Slot>> slots_;  // fetches in flight, oldest first
+  std::vector<std::string> settledFiles_;     // bodies of the new list, to flush before the list
+  bool completing_ = false;
+  Patch keptList_;  // the list as it was on the disk at start, which needs no storing again
   RetryBackoff backoff_{RetryBackoff::DEFAULT_INITIAL_SECONDS, RetryBackoff::DEFAULT_MAX_SECONDS};
   double retryAt_ = -1;  // unscaled game time of the next try while waiting, else negative
   Notice notice_ = Notice::NoServer;

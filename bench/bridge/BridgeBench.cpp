@@ -1,10 +1,12 @@
 // A proxy call with three arguments over the loop-back side and over JNI, each beside the raw call
 // doing the same work without the bridge: the loop-back channel called with ready value strings, and
-// a plain JNI static call passing the same string array.
+// a plain JNI static call passing the same string array. The loop-back side keeps no record of the
+// calls here. Prints the figures (medians and their ratios, see bench/BenchFigures.h) at the end.
 #include <jni.h>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFigures.h"
 #include "bridge/AndroidRemotePlatform.h"
 #include "bridge/BridgeFixtures.h"
 #include "bridge/jni/JavaVm.h"
@@ -23,6 +25,7 @@ int32_t ProxyCall(TestSide& side, TestServiceProxy& service) {
 
 void BM_LoopbackProxyCall3(benchmark::State& state) {
   TestSide& side = LoopbackSide();
+  side.RecordCalls(false);
   auto service = side.Service();
   for (auto _ : state)
     benchmark::DoNotOptimize(ProxyCall(side, *service));
@@ -92,7 +95,12 @@ BENCHMARK(BM_JniRawStaticCall3)->Repetitions(5)->ReportAggregatesOnly(true);
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  benchfigures::MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Figure("bridge proxy call, 3 arguments, loop-back", "BM_LoopbackProxyCall3",
+                  "BM_LoopbackRawChannel3", "");
+  reporter.Figure("bridge proxy call, 3 arguments, JNI", "BM_JniProxyCall3", "BM_JniRawStaticCall3",
+                  "<= 1.3x");
   benchmark::Shutdown();
   return 0;
 }

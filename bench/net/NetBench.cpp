@@ -1,9 +1,14 @@
 // Net's two channels against the raw libraries on the same loopback servers, in one run:
 //   1,000 sequential small POSTs through Net.Request  vs  the same POSTs on one raw curl easy handle
+//   1,000 small POSTs sent at once through Net.Request in the loop paced at 60 frames per second
+//     (waiting between frames in libcurl, as the shell does)  vs  the same POSTs on a raw libcurl
+//     multi handle with the same connection limit, polled until all are answered
 //   10,000 WebSocket echoes of 100 bytes through Net  vs  a raw synchronous Beast client
-// Each benchmark runs its whole batch once per iteration; the ratios are printed at the end. Echoes
-// run as strict ping-pong (latency-bound: two thread hand-offs per echo on our side) and with 50 in
-// flight (throughput).
+// Each benchmark runs its whole batch once per iteration. Echoes run as strict ping-pong
+// (latency-bound: two thread hand-offs per echo on our side) and with 50 in flight (throughput); both
+// sides block while they wait (ours in the main thread's idle wait, woken by the I/O thread), and the
+// CPU time of the whole process is measured beside the wall time. The figures (medians of the
+// repetitions and their ratios, see bench/BenchFigures.h) are printed at the end.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -12,9 +17,13 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
-#include <thread>
+#include <vector>
+
+#include "bench/BenchFigures.h"
+#include "engine/core/Settings.h"
 
 #include "engine/core/MainThread.h"
 #include "engine/web/WebRequest.h"
@@ -89,6 +98,79 @@ void NetRequestPosts(benchmark::State& state) {
 }
 BENCHMARK(NetRequestPosts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The connection limit both sides of the concurrent POSTs use: the web layer's default.
+constexpr long HOST_CONNECTIONS = 16;
+
+void RawCurlMultiPosts(benchmark::State& state) {
+  CURLM* multi = curl_multi_init();
+  curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, HOST_CONNECTIONS);
+  std::string url = HttpServer().Url("/echo");
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  headers = curl_slist_append(headers, "Expect:");
+  std::vector<CURL*> easies(POSTS);
+  for (auto& easy : easies) {
+    easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Discard);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, BODY.data());
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(BODY.size()));
+  }
+  for (auto _ : state) {
+    for (CURL* easy : easies)
+      curl_multi_add_handle(multi, easy);
+    int done = 0;
+    while (done < POSTS) {
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int queued = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        if (msg->data.result != CURLE_OK) state.SkipWithError("raw POST failed");
+        curl_multi_remove_handle(multi, msg->easy_handle);
+        ++done;
+      }
+      if (done < POSTS) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+  }
+  for (CURL* easy : easies)
+    curl_easy_cleanup(easy);
+  curl_slist_free_all(headers);
+  curl_multi_cleanup(multi);
+  state.SetItemsProcessed(state.iterations() * POSTS);
+}
+BENCHMARK(RawCurlMultiPosts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// All the POSTs are sent in one frame, and the loop runs paced until the last answer has arrived.
+void NetRequestPostsPaced60(benchmark::State& state) {
+  engine::MainThread::Adopt();
+  engine::Settings::Set("web.maxHostConnections", std::to_string(HOST_CONNECTIONS));
+  engine::WebRequest::InstallIdleWaiter();
+  Net net;
+  std::string url = HttpServer().Url("/echo");
+  using Clock = std::chrono::steady_clock;
+  const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+  for (auto _ : state) {
+    int answered = 0;
+    for (int i = 0; i < POSTS; ++i) {
+      net.Request(url, BODY, [&](std::optional<std::string>, std::string status) {
+        ++answered;
+        if (status != "success") state.SkipWithError("Net POST failed");
+      });
+    }
+    auto next = Clock::now();
+    while (answered < POSTS) {
+      next += frame;
+      if (next < Clock::now()) next = Clock::now();
+      while (Clock::now() < next)
+        engine::MainThread::WaitIdle(next);
+      engine::MainThread::PollAndDrain();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * POSTS);
+}
+BENCHMARK(NetRequestPostsPaced60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void RawBeastEchoes(benchmark::State& state) {
   namespace beast = boost::beast;
   const int window = static_cast<int>(state.range(0));
@@ -117,7 +199,12 @@ void RawBeastEchoes(benchmark::State& state) {
   ws.close(beast::websocket::close_code::normal);
   state.SetItemsProcessed(state.iterations() * ECHOES);
 }
-BENCHMARK(RawBeastEchoes)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RawBeastEchoes)
+    ->Arg(1)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void NetWebSocketEchoes(benchmark::State& state) {
   engine::MainThread::Adopt();
@@ -141,42 +228,24 @@ void NetWebSocketEchoes(benchmark::State& state) {
       size_t expected = received + static_cast<size_t>(window);
       for (int i = 0; i < window; ++i)
         net.WebSocketSend(message);
-      // The frame loop without frame pacing; yielding leaves the I/O thread its core on a busy machine.
+      // The frame loop without frame pacing, blocked between pieces as the raw client blocks in its
+      // read: the I/O thread wakes the idle wait when a piece is handed over.
+      engine::MainThread::PollAndDrain();
       while (received < expected && !failed) {
+        engine::MainThread::WaitIdle(std::chrono::steady_clock::now() + std::chrono::milliseconds(100));
         engine::MainThread::PollAndDrain();
-        std::this_thread::yield();
       }
     }
   }
   if (failed) state.SkipWithError("Net WebSocket failed");
   state.SetItemsProcessed(state.iterations() * ECHOES);
 }
-BENCHMARK(NetWebSocketEchoes)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Remembers each benchmark's time per iteration so the ratios can be printed after the run. With
-// --benchmark_repetitions the median of the repetitions is used (steadier on a shared machine).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[name] = perIteration;
-      } else if (run.run_type == Run::RT_Iteration) {
-        times[name] = perIteration;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) {
-    if (medians.count(name)) return medians[name];
-    return times.count(name) ? times[name] : 0.0;
-  }
-  std::map<std::string, double> times;
-  std::map<std::string, double> medians;
-};
+BENCHMARK(NetWebSocketEchoes)
+    ->Arg(1)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 
@@ -184,21 +253,19 @@ int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   engine::MainThread::Adopt();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const std::string& ours, const std::string& raw) {
-    double o = reporter.Time(ours);
-    double r = reporter.Time(raw);
-    return o > 0 && r > 0 ? o / r : 0.0;
-  };
-  std::printf("POSTs: Net.Request takes %.2fx the time of the raw easy handle (goal: at most 1.2x)\n",
-              ratio("NetRequestPosts/", "RawCurlPosts/"));
+  reporter.Figure("1000 POSTs, sequential, unpaced", "NetRequestPosts", "RawCurlPosts", "<= 1.2x");
+  reporter.Figure("1000 POSTs, paced 60 fps", "NetRequestPostsPaced60", "RawCurlMultiPosts", "<= 1.5x");
   for (const char* window : {"1", "50"}) {
-    double r = ratio(std::string("RawBeastEchoes/") + window, std::string("NetWebSocketEchoes/") + window);
-    std::printf(
-        "Echoes, %s in flight: Net reaches %.2fx the throughput of the raw Beast client (goal: at least "
-        "0.8x)\n",
-        window, r);
+    const std::string ours = std::string("NetWebSocketEchoes/") + window;
+    const std::string raw = std::string("RawBeastEchoes/") + window;
+    // Time rather than throughput, so that every ratio reads the same way: ours over the baseline.
+    std::string wall = std::string("10000 WebSocket echoes, ") + window + " in flight, wall";
+    std::string cpu = std::string("10000 WebSocket echoes, ") + window + " in flight, CPU";
+    benchfigures::MedianReporter::Print(wall.c_str(), reporter.WallOf(ours), reporter.WallOf(raw),
+                                        "<= 1.25x");
+    benchfigures::MedianReporter::Print(cpu.c_str(), reporter.CpuOf(ours), reporter.CpuOf(raw), "");
   }
   benchmark::Shutdown();
   return 0;

@@ -1,6 +1,7 @@
 #include "engine/core/MainThread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,6 +31,23 @@ Queue& TheQueue() {
   return *q;
 }
 
+// The waiter between frames. `pending` coalesces wakes: only the first since the last wait began
+// reaches the waiter, so a burst of posts costs one hand-off.
+struct Idle {
+  std::mutex mutex;  // guards `waiter` against Wake on other threads
+  MainThread::IdleWaiter waiter;
+  std::atomic<bool> pending{false};
+  // The fallback waiter.
+  std::mutex cvMutex;
+  std::condition_variable cv;
+  bool woken = false;
+};
+
+Idle& TheIdle() {
+  static Idle* idle = new Idle();
+  return *idle;
+}
+
 std::atomic<std::thread::id>& MainId() {
   static std::atomic<std::thread::id> id{std::this_thread::get_id()};
   return id;
@@ -47,8 +65,11 @@ bool MainThread::IsCurrent() {
 
 void MainThread::Post(std::function<void()> work) {
   Queue& q = TheQueue();
-  std::lock_guard lock(q.mutex);
-  q.items.push_back(std::move(work));
+  {
+    std::lock_guard lock(q.mutex);
+    q.items.push_back(std::move(work));
+  }
+  Wake();
 }
 
 int MainThread::Drain() {
@@ -87,6 +108,62 @@ void MainThread::PollAndDrain() {
   for (auto& [id, poll] : snapshot)
     detail::Guard("main-thread poller", poll);
   Drain();
+}
+
+void MainThread::SetIdleWaiter(IdleWaiter waiter) {
+  SHELL_ASSERT_MAIN_THREAD();
+  Idle& idle = TheIdle();
+  std::lock_guard lock(idle.mutex);
+  idle.waiter = std::move(waiter);
+  // A wake the previous waiter took but no wait has seen yet is handed to this one, so the next
+  // wait still ends at once.
+  if (idle.pending.load()) {
+    if (idle.waiter.wake) {
+      idle.waiter.wake();
+    } else {
+      std::lock_guard cvLock(idle.cvMutex);
+      idle.woken = true;
+    }
+  }
+}
+
+void MainThread::WaitIdle(std::chrono::steady_clock::time_point deadline) {
+  SHELL_ASSERT_MAIN_THREAD();
+  Idle& idle = TheIdle();
+  std::function<void(std::chrono::steady_clock::time_point)> wait;
+  {
+    std::lock_guard lock(idle.mutex);
+    wait = idle.waiter.wait;
+  }
+  if (wait) {
+    wait(deadline);
+  } else {
+    std::unique_lock lock(idle.cvMutex);
+    idle.cv.wait_until(lock, deadline, [&] { return idle.woken; });
+    idle.woken = false;
+  }
+  // Cleared once the wait is over, before the caller looks at what arrived: a wake from here on
+  // reaches the waiter (whose wake is sticky) and ends the next wait, and one that came before is
+  // for work the caller is about to find. Cleared before waiting instead, a wake that came between
+  // the caller's look and the wait would be dropped, and its work would wait for the deadline.
+  idle.pending.store(false);
+}
+
+void MainThread::Wake() {
+  Idle& idle = TheIdle();
+  if (idle.pending.exchange(true)) return;
+  {
+    std::lock_guard lock(idle.mutex);
+    if (idle.waiter.wake) {
+      idle.waiter.wake();
+      return;
+    }
+  }
+  {
+    std::lock_guard lock(idle.cvMutex);
+    idle.woken = true;
+  }
+  idle.cv.notify_one();
 }
 
 int MainThread::Pending() {

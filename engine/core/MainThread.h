@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cassert>
+#include <chrono>
 #include <functional>
 
 namespace engine {
@@ -27,6 +28,24 @@ class MainThread {
 
   // Number of queued items (for tests and the script runner's "anything pending" test).
   static int Pending();
+
+  // How the main thread waits between frames. `wait` returns at the deadline or earlier, at the latest
+  // once `wake` has been called (from any thread) after it began; a wake that comes while nobody
+  // waits ends the next wait at once (the waiter's wake is sticky), so none is lost. The web layer installs
+  // one that lets its transfers run while the loop waits; until then a condition variable serves.
+  struct IdleWaiter {
+    std::function<void(std::chrono::steady_clock::time_point deadline)> wait;
+    std::function<void()> wake;
+  };
+  // Main thread, while no wait is under way. An empty waiter brings back the condition variable.
+  static void SetIdleWaiter(IdleWaiter waiter);
+  // Waits until `deadline`, or less when woken or when the installed waiter had work to do: callers
+  // that need the whole time call it again. Nothing queued runs here; results wait for the frame's
+  // drain phase. Main thread only.
+  static void WaitIdle(std::chrono::steady_clock::time_point deadline);
+  // Thread-safe: ends the wait under way, or the next one. Post calls it; so do the other threads
+  // that hand results over through pollers.
+  static void Wake();
 };
 
 }  // namespace engine

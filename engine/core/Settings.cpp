@@ -19,7 +19,8 @@ namespace {
 using enum SettingType;
 
 // Sorted by key (TypeOf searches it). Whatever reads a setting gives it a row here: the updater
-// (area, packageVersion, patchServer, patchSigningPublicKey, update.retry*), the shell
+// (area, packageVersion, patchServer, patchSigningPublicKey, update.retry*,
+// updaterConcurrentDownloads), the shell
 // (startupScene, targetFrameRate), the script loader (scriptKey), the script API
 // (deviceUniqueIdentifier), the UI (fontFile, ui.outlineShader), the renderer (shaderFolder), the web
 // layer (web.*), the platform bridge (bridge.classPath), the desktop platform stand-in (desktop.*) and
@@ -55,6 +56,7 @@ constexpr KnownSetting KNOWN[] = {
     {"ui.outlineShader", Text},
     {"update.retryInitialSeconds", Number},
     {"update.retryMaxSeconds", Number},
+    {"updaterConcurrentDownloads", Integer},
     {"web.caFile", Text},
     {"web.connectTimeoutSeconds", Number},
     {"web.maxHostConnections", Integer},

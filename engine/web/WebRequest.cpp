@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <unordered_map>
@@ -49,6 +50,7 @@ class WebRequestScheduler {
 
   void Start(const std::shared_ptr<WebRequest>& request) {
     if (pollerId_ == 0) pollerId_ = MainThread::AddPoller([this] { Poll(); });
+    InstallIdleWaiter();
     CURL* easy = static_cast<CURL*>(request->easy_);
     CURLMcode rc = curl_multi_add_handle(multi_, easy);
     if (rc != CURLM_OK) {
@@ -102,6 +104,30 @@ class WebRequestScheduler {
     curl_multi_poll(multi_, nullptr, 0, maxMilliseconds, &numfds);
   }
 
+  // The frame loop's wait between frames: in libcurl until the deadline, a socket of ours is ready,
+  // libcurl's own timer is due, or MainThread::Wake. Transfers move here, but nothing completes:
+  // finished transfers stay in libcurl's message queue for the next drain phase (Poll), so results
+  // still arrive at a fixed phase of a frame and in order.
+  void IdleWait(std::chrono::steady_clock::time_point deadline) {
+    auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    // Rounded up: a wait rounded down to 0 ms would spin through the last millisecond.
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    int numfds = 0;
+    curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::min<int64_t>(ms, 1 << 30)), &numfds);
+    if (inFlight_.empty()) return;
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+  }
+
+  void InstallIdleWaiter() {
+    if (idleInstalled_) return;
+    idleInstalled_ = true;
+    MainThread::SetIdleWaiter({[this](std::chrono::steady_clock::time_point deadline) { IdleWait(deadline); },
+                               // Thread-safe in libcurl, and sticky until the next poll.
+                               [this] { curl_multi_wakeup(multi_); }});
+  }
+
   int InFlight() const { return static_cast<int>(inFlight_.size() + failedToStart_.size()); }
 
  private:
@@ -115,6 +141,7 @@ class WebRequestScheduler {
 
   CURLM* multi_ = nullptr;
   int pollerId_ = 0;
+  bool idleInstalled_ = false;
   std::unordered_map<CURL*, std::shared_ptr<WebRequest>> inFlight_;
   std::vector<std::shared_ptr<WebRequest>> failedToStart_;
 };
@@ -166,6 +193,14 @@ void WebRequest::SetRequestHeader(const std::string& name, const std::string& va
   requestHeaders_[name] = value;
 }
 
+void WebRequest::OnBodyPiece(std::function<void(std::string_view piece)> onPiece) {
+  if (sent_) {
+    Debug::LogWarning("WebRequest: OnBodyPiece after the request was sent; set it before SendWebRequest");
+    return;
+  }
+  onPiece_ = std::move(onPiece);
+}
+
 void WebRequest::SetTimeout(int seconds) {
   timeoutSeconds_ = std::max(0, seconds);
 }
@@ -215,8 +250,19 @@ std::shared_ptr<WebRequest> WebRequest::SendWebRequest() {
   }
   curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+  if (onPiece_) {
+    curl_easy_setopt(
+        easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+          auto* request = static_cast<WebRequest*>(user);
+          request->body_.append(data, size * count);
+          request->onPiece_(std::string_view(data, size * count));
+          return size * count;
+        });
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+  }
   curl_easy_setopt(
       easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
         auto* request = static_cast<WebRequest*>(user);
@@ -349,6 +395,11 @@ std::string WebRequest::GetResponseHeader(const std::string& name) const {
 
 void WebRequest::WaitForActivity(int maxMilliseconds) {
   WebRequestScheduler::Get().Wait(maxMilliseconds);
+}
+
+void WebRequest::InstallIdleWaiter() {
+  SHELL_ASSERT_MAIN_THREAD();
+  WebRequestScheduler::Get().InstallIdleWaiter();
 }
 
 int WebRequest::InFlight() {

@@ -1,15 +1,19 @@
 // The engine web request: one HTTP GET or POST with its headers, a body from memory and the response
-// buffered in memory. Transfers run on one shared libcurl multi handle that a main-thread poller
-// advances once a frame, so any number may be in flight without threads of ours; every request
-// completes exactly once, on the main thread, and is then an ordinary finished AsyncOperation that
-// frame routines can wait for.
+// buffered in memory. Transfers run on one shared libcurl multi handle, advanced by a main-thread
+// poller at every frame's drain phase and, between frames, by the loop's idle wait (which waits in
+// libcurl rather than asleep), so any number may be in flight without threads of ours and a transfer
+// does not wait for frames to move. Every request completes exactly once, on the main thread at a
+// frame's drain phase, in the order libcurl finished them (never inside the call that sent it), and
+// is then an ordinary finished AsyncOperation that frame routines can wait for.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/AsyncOperation.h"
 
@@ -40,6 +44,12 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // Without a call the setting "web.stallTimeoutSeconds" decides (half a minute when it is not set).
   void SetStallTimeout(int seconds);
 
+  // Hands every piece of the response body to `onPiece` as it arrives, after it joins text(), so a
+  // caller can work on a large body while it downloads (hash it, say). Runs on the main thread, at a
+  // frame's drain phase or while the loop waits between frames; it must not throw, nor send, abort or
+  // destroy requests. Only before SendWebRequest.
+  void OnBodyPiece(std::function<void(std::string_view piece)> onPiece);
+
   // Starts the transfer and returns this request (to wait for). A request is sent at most once;
   // a second call returns it unchanged. Main thread only.
   std::shared_ptr<WebRequest> SendWebRequest();
@@ -64,6 +74,9 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
 
   // Lets an idle loop sleep until the network has something to do, at most `maxMilliseconds`.
   static void WaitForActivity(int maxMilliseconds);
+  // Makes the frame loop's idle wait (MainThread::WaitIdle) wait in libcurl, moving transfers while it
+  // waits. Done by the first request; the shell does it at start so the first frames wait there too.
+  static void InstallIdleWaiter();
   // Number of transfers in flight (for diagnostics and tests).
   static int InFlight();
   // `url` as messages show it: without user information, query or fragment (they may carry
@@ -94,6 +107,7 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::string statusLine_;
   std::string error_;
   std::string body_;
+  std::function<void(std::string_view)> onPiece_;
   std::map<std::string, std::string> responseHeaders_;  // lower-case names
   int64_t expectedBytes_ = -1;
 

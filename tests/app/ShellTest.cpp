@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,9 @@
 #include "engine/core/Time.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/PngFile.h"
+#include "engine/web/WebRequest.h"
 #include "lua/Vm.h"
+#include "support/HttpTestServer.h"
 #include "tools/shellpack/Content.h"
 #include "tools/shellpack/PackageWriter.h"
 
@@ -365,6 +368,43 @@ TEST_F(ShellRun, TheLoopGoesOnWhilePostedWorkFails) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(probe->updates, 5);
   engine::MainThread::Drain();
+}
+
+// Between paced frames the loop waits in libcurl, so a request sent in one frame reaches the server
+// while the loop waits and its answer is delivered at the next frame's drain phase: not inside the
+// call that sent it, and not a frame or two later because the transfer moved only once a frame.
+// Frames are long (5 per second) so the loopback server has ample time to answer within one.
+TEST_F(ShellRun, ThePacedLoopDeliversALoopbackResponseInTheFrameAfterItArrives) {
+  std::atomic<int> frame{0};
+  std::atomic<int> answeredIn{-1};
+  testsupport::HttpTestServer server([&](const testsupport::HttpExchange&) {
+    answeredIn = frame.load();
+    return testsupport::HttpReply{200, "pong"};
+  });
+  engine::Application::SetTargetFrameRate(5);
+  auto probe = engine::GameObject::Create("probe")->AddComponent<EveryFrame>();
+  std::vector<int> completedIn;
+  bool doneAtOnce = true;
+  std::vector<std::shared_ptr<engine::WebRequest>> requests;
+  probe->onUpdate = [&] {
+    frame = probe->updates;
+    if (probe->updates == 1) {
+      for (const char* path : {"/first", "/second"}) {
+        auto request = engine::WebRequest::Get(server.Url(path));
+        // Completion runs at a frame's drain phase, before that frame's Update counts it.
+        request->OnCompleted([&] { completedIn.push_back(probe->updates + 1); });
+        requests.push_back(request->SendWebRequest());
+        doneAtOnce = doneAtOnce && request->isDone();
+      }
+    }
+    if (probe->updates == 4) engine::Application::Quit(0);
+  };
+  EXPECT_EQ(gameshell::Shell().Loop(std::nullopt), 0);
+  EXPECT_FALSE(doneAtOnce);
+  EXPECT_EQ(answeredIn.load(), 1) << "the request reached the server only in a later frame";
+  EXPECT_EQ(completedIn, (std::vector<int>{2, 2}));
+  for (const auto& request : requests)
+    EXPECT_EQ(request->text(), "pong");
 }
 
 }  // namespace

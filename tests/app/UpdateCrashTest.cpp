@@ -80,16 +80,19 @@ class UpdateCrashTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  // The shipped shell when `killPoint` is empty, else the one killed at that point of the update.
-  int Shell(const fs::path& data, const std::string& killPoint) {
+  // The shipped shell when `killPoint` is empty, else the one killed at that point of the update;
+  // `inFlight` bundles fetched at once.
+  int Shell(const fs::path& data, const std::string& killPoint, int inFlight) {
     std::vector<std::string> args;
     if (killPoint.empty()) {
       args = {GAMESHELL_EXE};
     } else {
       args = {UPDATE_CRASH_SHELL_EXE, killPoint};
     }
-    args.insert(args.end(), {"--package", (root / "demo.apk").string(), "--data", data.string(), "--set",
-                             "patchServer=" + server->Url(""), "--frames", "20000", "--quiet"});
+    args.insert(args.end(),
+                {"--package", (root / "demo.apk").string(), "--data", data.string(), "--set",
+                 "patchServer=" + server->Url(""), "--set",
+                 "updaterConcurrentDownloads=" + std::to_string(inFlight), "--frames", "20000", "--quiet"});
     return RunProcess(args);
   }
 
@@ -121,18 +124,21 @@ class UpdateCrashTest : public ::testing::Test {
   static inline testsupport::HttpTestServer* server = nullptr;
 };
 
+// One bundle at a time and several in flight: bodies stored out of order, or still arriving when the
+// power goes, change nothing of what the next run finds.
 TEST_F(UpdateCrashTest, AKilledUpdateLeavesAWholeSetAndTheNextRunFinishesIt) {
-  for (const char* point : {"body", "between", "list"}) {
-    SCOPED_TRACE(point);
-    fs::path data = root / (std::string("data-") + point);
-    int status = Shell(data, point);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-    ExpectConsistent(data, false);
-    status = Shell(data, "");
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ExpectConsistent(data, true);
-  }
+  for (int inFlight : {1, 4})
+    for (const char* point : {"body", "between", "list"}) {
+      SCOPED_TRACE(std::string(point) + " with " + std::to_string(inFlight) + " in flight");
+      fs::path data = root / ("data-" + std::to_string(inFlight) + "-" + point);
+      int status = Shell(data, point, inFlight);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+      ExpectConsistent(data, false);
+      status = Shell(data, "", inFlight);
+      ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      ExpectConsistent(data, true);
+    }
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ class LoopbackTestSide : public TestSide {
   void ClearUnrefs() override { unrefBase = channel->Unrefs().size(); }
   size_t ObjectCount() override { return channel->ObjectCount(); }
   void RecordUnrefs(bool) override {}
+  void RecordCalls(bool on) override { channel->recordInvocations = on; }
 
   std::shared_ptr<LoopbackChannel> channel = std::make_shared<LoopbackChannel>();
   size_t unrefBase = 0;

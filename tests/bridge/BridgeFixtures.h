@@ -113,6 +113,9 @@ class TestSide {
   virtual void ClearUnrefs() = 0;
   virtual size_t ObjectCount() = 0;
   virtual void RecordUnrefs(bool on) = 0;
+  // Whether the side keeps every call it receives (for tests that look at them); benchmarks turn it
+  // off, or the record grows without bound.
+  virtual void RecordCalls(bool) {}
   // JNI global references the JVM holds, counted by the JVM itself (0 for a side without a JVM).
   virtual int64_t JvmGlobalRefs() { return 0; }
 

@@ -37,4 +37,24 @@ TEST(Sha256, GivesTheStandardDigests) {
   }
 }
 
+// A body hashed piece by piece as it downloads: any cut gives the one-shot digest, including cuts
+// inside a block and empty pieces, and the stream starts again after each digest.
+TEST(Sha256, AStreamGivesTheSameDigestHoweverTheBytesAreCut) {
+  std::string body;
+  for (int i = 0; i < 1000; ++i)
+    body += static_cast<char>(i * 7);
+  MyUtils::Sha256Stream stream;
+  for (size_t piece : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{333}}) {
+    SCOPED_TRACE(piece);
+    for (size_t at = 0; at < body.size(); at += piece) {
+      stream.Update(std::string_view(body).substr(at, piece));
+      stream.Update({});
+    }
+    EXPECT_EQ(stream.size(), body.size());
+    EXPECT_EQ(Sha256::Hex(stream.Finish()), Sha256::HexOf(body));
+    EXPECT_EQ(stream.size(), 0u);
+  }
+  EXPECT_EQ(Sha256::Hex(stream.Finish()), Sha256::HexOf(""));
+}
+
 }  // namespace

@@ -69,6 +69,7 @@ class UpdaterFixture : public EngineTest {
     engine::Settings::Set(MyUtils::Updater::SIGNING_KEY_SETTING, "");
     engine::Settings::Set(MyUtils::RetryBackoff::INITIAL_SETTING, "");
     engine::Settings::Set(MyUtils::RetryBackoff::MAX_SETTING, "");
+    engine::Settings::Set(MyUtils::Updater::CONCURRENT_DOWNLOADS_SETTING, "");
   }
 
   // Creates the updater for package version 1.0.0 of area 7; it starts with the next frame.

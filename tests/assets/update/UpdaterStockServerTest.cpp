@@ -115,11 +115,15 @@ TEST_F(UpdaterStockServerTest, ABundleMissingForAWhileIsAskedForLessThanTwiceASe
 TEST_F(UpdaterStockServerTest, AServerThatGoesAwayAndComesBackFinishesTheUpdate) {
   struct Case {
     const char* what;
-    bool atBoot;  // down before the list is fetched, rather than after the first bundle is stored
+    bool atBoot;   // down before the list is fetched, rather than after the first bundle is stored
+    int inFlight;  // bundles fetched at once: with 2, two are still to come when it goes away
   };
-  const Case cases[] = {{"stopped mid-update", false}, {"down at boot", true}};
+  const Case cases[] = {{"stopped mid-update", false, 1},
+                        {"stopped mid-update with two in flight", false, 2},
+                        {"down at boot", true, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    engine::Settings::Set(MyUtils::Updater::CONCURRENT_DOWNLOADS_SETTING, std::to_string(c.inFlight));
     if (updater) StopUpdater();
     fs::remove_all(root / "data");
     MyUtils::AssetManager::ResetForTests();

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -144,6 +146,96 @@ TEST_F(UpdaterTest, FirstStartDownloadsEveryEntryOfANewerListAndPublishesIt) {
   EXPECT_EQ(updater->text->text(), "(100%)");
   EXPECT_FLOAT_EQ(updater->sb->size(), 1);
   EXPECT_EQ(updater->Ver->text(), "ver:1.0.0 res:1.0.0");
+}
+
+// Bundles are fetched a few at a time: never more than the setting allows (1 is one after another in
+// the list's order), a freed slot takes the next entry, and the start-up screen shows the oldest fetch
+// in flight. The server holds every bundle's answer until the test lets them go.
+TEST_F(UpdaterTest, FetchesAtMostTheSetNumberOfBundlesAtOnceAndShowsTheOldest) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  std::vector<std::string> arrived;
+  std::map<std::string, std::string> bodies;
+  testsupport::HttpTestServer gated([&](const testsupport::HttpExchange& e) {
+    std::unique_lock lock(mutex);
+    auto it = bodies.find(e.target);
+    if (it == bodies.end()) return testsupport::HttpReply{404};
+    if (e.target.find("patchList") == std::string::npos) {
+      arrived.push_back(e.target);
+      changed.wait(lock, [&] { return open; });
+    }
+    return testsupport::HttpReply{200, it->second};
+  });
+  // Lets held answers go however the case ends, so the server can stop.
+  struct Opener {
+    std::mutex& mutex;
+    std::condition_variable& changed;
+    bool& open;
+    void Open() {
+      std::lock_guard lock(mutex);
+      open = true;
+      changed.notify_all();
+    }
+    ~Opener() { Open(); }
+  } opener{mutex, changed, open};
+
+  std::vector<ABObj> entries;
+  for (int i = 0; i < 5; ++i) {
+    std::string body = "bundle " + std::to_string(i);
+    entries.push_back(
+        ABObj("b" + std::to_string(i) + ".ab", BundleHash::Sha256Hex(body), std::vector<std::string>{}));
+    bodies[Base() + *entries.back().Hash] = body;
+  }
+  Patch list("1.0.1", entries);
+  bodies[Base() + "patchList.json"] = list.ToJson(true);
+  auto arrivedCount = [&] {
+    std::lock_guard lock(mutex);
+    return arrived.size();
+  };
+
+  for (int inFlight : {1, 3}) {
+    SCOPED_TRACE(inFlight);
+    NewDevice();
+    {
+      std::lock_guard lock(mutex);
+      open = false;
+      arrived.clear();
+    }
+    engine::Settings::Set(Updater::CONCURRENT_DOWNLOADS_SETTING, std::to_string(inFlight));
+    UpdaterFixture::Start(gated.Url(""));
+    ASSERT_TRUE(RunFrames([&] { return arrivedCount() == static_cast<size_t>(inFlight); }, 0, 0));
+    // However long they are held, no more are asked for while every slot is taken.
+    for (int frame = 0; frame < 50; ++frame)
+      Frame(0);
+    {
+      std::lock_guard lock(mutex);
+      std::vector<std::string> first;
+      for (int i = 0; i < inFlight; ++i)
+        first.push_back(Base() + *entries[static_cast<size_t>(i)].Hash);
+      // Fetches in flight together reach the server in any order.
+      std::vector<std::string> seen = arrived;
+      std::sort(seen.begin(), seen.end());
+      std::sort(first.begin(), first.end());
+      EXPECT_EQ(seen, first);
+    }
+    ASSERT_TRUE(updater->wwwAsset);
+    EXPECT_EQ(updater->wwwAsset->url(), gated.Url(Base() + *entries[0].Hash));
+    opener.Open();
+    ASSERT_TRUE(RunUntilSettled());
+    EXPECT_EQ(updater->state(), State::Complete);
+    EXPECT_EQ(StoredList(), list);
+    for (const ABObj& entry : entries)
+      EXPECT_TRUE(BundleHash::Matches(*entry.Hash, Read(patchDir / *entry.Hash))) << *entry.ABName;
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(arrived.size(), entries.size());
+    if (inFlight == 1) {
+      std::vector<std::string> inOrder;
+      for (const ABObj& entry : entries)
+        inOrder.push_back(Base() + *entry.Hash);
+      EXPECT_EQ(arrived, inOrder);
+    }
+  }
 }
 
 TEST_F(UpdaterTest, ABundleOnASlowLinkIsNotCutByTheWholeRequestLimit) {
@@ -523,6 +615,8 @@ TEST_F(UpdaterTest, AfterCompletionInitialisesTheSdkAndAsksForTheExpansionWhenIt
   ServeList(Patch("1.0.0", std::vector<ABObj>{}));
   int inits = 0;
   bool relaunched = false;
+  // The platform side is started once, as the updater starts, before the list is even asked for.
+  std::vector<bool> preparedWhileFetching;
   Updater::SetSdk({[&](std::function<void()> done) {
                      ++inits;
                      done();
@@ -533,7 +627,8 @@ TEST_F(UpdaterTest, AfterCompletionInitialisesTheSdkAndAsksForTheExpansionWhenIt
                      progress(300, 200);
                      complete(0);
                    },
-                   [&] { relaunched = true; }});
+                   [&] { relaunched = true; },
+                   [&] { preparedWhileFetching.push_back(site.Requests(Base() + "patchList.json") == 0); }});
   engine::Application::SetSystemLanguage("English");
   Start();
   auto chinese = engine::GameObject::Create("BoxCN");
@@ -542,6 +637,7 @@ TEST_F(UpdaterTest, AfterCompletionInitialisesTheSdkAndAsksForTheExpansionWhenIt
   other->SetActive(false);
   updater->permissionBoxs = {chinese, other};
   ASSERT_TRUE(RunUntilSettled());
+  EXPECT_EQ(preparedWhileFetching, std::vector<bool>{true});
   Frame(0.01);
   EXPECT_EQ(inits, 0);  // DoNext waits 0.02 s of game time
   Frame(0.02);

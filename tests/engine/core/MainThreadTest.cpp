@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -86,6 +87,51 @@ TEST(MainThreadQueue, AFailingTaskOrPollerIsLoggedAndTheRestOfTheDrainRuns) {
   engine::MainThread::RemovePoller(other);
   EXPECT_EQ(ran, (std::vector<std::string>{"poller", "task"}));
   EXPECT_EQ(log.messages, (std::vector<std::string>{"main-thread poller: socket gone"}));
+}
+
+// The idle wait between frames: every wake that comes while nobody is looking at the queue reaches
+// the waiter, and a burst of them reaches it once. A wake that comes during a wait is followed, once
+// the wait is over, by posts whose wakes must reach the waiter again: were they dropped, the next wait
+// would last to its deadline with work queued.
+TEST(MainThreadIdle, WakesReachTheWaiterOncePerWaitAndNoneIsDropped) {
+  engine::MainThread::Adopt();
+  int waits = 0;
+  int wakes = 0;
+  bool wakeDuringWait = false;
+  engine::MainThread::SetIdleWaiter({[&](std::chrono::steady_clock::time_point) {
+                                       ++waits;
+                                       if (wakeDuringWait) engine::MainThread::Wake();
+                                     },
+                                     [&] { ++wakes; }});
+  const auto far = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  engine::MainThread::Post([] {});
+  engine::MainThread::Post([] {});
+  EXPECT_EQ(wakes, 1) << "a burst of posts hands over once";
+  engine::MainThread::WaitIdle(far);
+  engine::MainThread::Post([] {});
+  EXPECT_EQ(wakes, 2);
+  // Taken by the wake already handed over: the waiter's wake is sticky.
+  wakeDuringWait = true;
+  engine::MainThread::WaitIdle(far);
+  EXPECT_EQ(wakes, 2);
+  engine::MainThread::WaitIdle(far);
+  EXPECT_EQ(wakes, 3);
+  engine::MainThread::Post([] {});
+  EXPECT_EQ(wakes, 4) << "the post after a woken wait was dropped";
+  EXPECT_EQ(waits, 3);
+  engine::MainThread::SetIdleWaiter({});
+  engine::MainThread::Drain();
+}
+
+// Without a waiter of the web layer's, a condition variable serves: a post from another thread ends
+// a wait far from its deadline, whether it comes before the wait begins or during it.
+TEST(MainThreadIdle, APostFromAnotherThreadEndsTheWait) {
+  engine::MainThread::Adopt();
+  engine::MainThread::SetIdleWaiter({});
+  std::thread poster([] { engine::MainThread::Post([] {}); });
+  engine::MainThread::WaitIdle(std::chrono::steady_clock::now() + std::chrono::hours(1));
+  poster.join();
+  EXPECT_EQ(engine::MainThread::Drain(), 1);
 }
 
 }  // namespace

@@ -6,7 +6,13 @@
 #include <map>
 
 #include "ListsFixture.h"
+#include "binding/adapters/AdapterComponents.h"
+#include "binding/adapters/Adapters_lua.h"
+#include "binding/adapters/ButtonAdapter.h"
 #include "binding/lists/LoopListAdapterV2.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Ui_lua.h"
 
 using listprobes::NameLabel;
 
@@ -153,6 +159,10 @@ int RegistryReferences(lua_State* L) {
 
 class ShopList : public ListsTest {
  protected:
+  void AddTestRegistrations() override {
+    lua::Vm::AddRegistration(&engine::RegisterUiLua);
+    lua::Vm::AddRegistration(&RegisterAdaptersLua);
+  }
   // A shop view: a recycling list in a scroll view 500 high, bound to the list of "ShopVM".
   void Open() {
     view = MakeScrollView(500);
@@ -259,3 +269,46 @@ TEST_F(ShopList, AHundredScrollsThroughTenThousandItemsLeaveNothingBehind) {
 }
 
 }  // namespace
+
+// The shop's buy button is the adapter a scene holds: recycled into another row, it reports that row,
+// whether the row came one at a time or in a jump of a whole window.
+TEST_F(ShopList, ARecycledButtonAdapterReportsTheRowItShowsNow) {
+  engine::ComponentRegistry::Register<engine::Button>("Button");
+  Morvel::RegisterAdapterComponents();
+  ListModel("ShopVM", 10000);
+  view = MakeScrollView(500);
+  list = view.content->gameObject()->AddComponent<LoopListAdapterV2>();
+  list->Item = std::make_shared<engine::ObjectTemplate>(nlohmann::ordered_json::parse(
+      R"({"name": "Row", "rectTransform": {"sizeDelta": [380, 90]}, "components": [
+          {"type": "NameLabel", "fields": {"BindTo": "name"}},
+          {"type": "Button"},
+          {"type": "Morvel.ButtonAdapter", "fields": {"BindTo": "buy", "data": ["i", "buy"]}}]})"));
+  list->SpacingSize = {15, 10};
+  list->BindTo = "list";
+  list->luaVM = "ShopVM";
+  root = engine::GameObject::Create("ShopView");
+  view.scroll->transform()->root()->SetParent(root->transform(), false);
+  ContextManager::Get("ShopVM")->Attach(root);
+  Frame(step);
+
+  struct Case {
+    float y;    // the content's anchored y
+    int child;  // the recycled view pressed
+    const char* reported;
+  };
+  const Case cases[] = {
+      {0, 0, "1 buy"},         {100, 5, "7 buy"},  // one row down: child 5 now shows row 7
+      {499900, 0, "5000 buy"},                     // a jump of many windows
+      {500000, 0, "5001 buy"}, {0, 2, "3 buy"},    // back to the top
+  };
+  for (const Case& c : cases) {
+    ScrollTo(view, c.y);
+    auto row = view.content->GetChild(c.child)->gameObject();
+    row->GetComponent<engine::Button>()->onClick().Invoke();
+    EXPECT_EQ(Eval("local b = require('ShopVM').bought return b[#b]"), c.reported) << "at y " << c.y;
+    EXPECT_EQ(row->GetComponent<Morvel::ButtonAdapter>()->BindTo, "buy");
+  }
+  ContextManager::LoadedContexs().at("ShopVM").context->Detach(root);
+  ContextManager::Dispose("ShopVM");
+  engine::GameObject::Destroy(root);
+}

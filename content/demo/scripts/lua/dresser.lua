@@ -1,8 +1,9 @@
 -- The avatar dresser: two avatars and a row of part buttons. A press puts the part on both avatars,
--- so they always wear the same parts and share one built skin and texture. The demo run presses a
--- few buttons itself, logs what the avatars share, and ends.
+-- so they always wear the same parts and share one built skin and texture. In the demo tour it
+-- presses a few buttons itself, logs what the avatars share, and hands on.
 local Debug = Host.Engine.Debug
 local SkinManager = Host.SkinManager
+local tour = require 'tour'
 
 local outfit = {asset = "avatars/body", sex = "2", hair = "201", top = "1003"}
 local avatars = {}
@@ -63,14 +64,14 @@ function start()
   dress()
 end
 
--- The demo run: once the avatars have started, a few presses, then the end of the run.
+-- The demo tour: once the avatars have started, a few presses, then the next view.
 function update()
   frames = frames + 1
-  if frames ~= 2 then return end
+  if frames ~= 2 or not tour.running() then return end
   report()
   for _, name in ipairs({"Part_hair_202", "Part_skirt_back_301", "Part_feet_401", "Sex", "Part_top_1004"}) do
     parts.transform:Find(name):GetComponent("Button").onClick:Invoke()
   end
   for _, spine in ipairs(avatars) do spine:SetAnimation("idle", true) end
-  Host.Engine.Application.Quit(0)
+  tour.done("dresser")
 end

@@ -1,9 +1,17 @@
 -- The demo's login view: greets the player in their language, signs in as the desktop guest through
--- the SDK manager, opens the shop's first tutorial step, then the avatar dresser (which ends the demo
--- run).
+-- the SDK manager, then tours the views below in order; each hands on to the next when it is done and
+-- the last one ends the demo run.
 local I18n = Host.I18nManager
 local Debug = Host.Engine.Debug
+local SceneManager = Host.Engine.SceneManager
 local vm = require 'LoginVM'
+local tour = require 'tour'
+
+-- The tour, in order: a view's name (the name it reports to tour.done) and how to open it.
+local VIEWS = {
+  {name = "shop", open = function() SceneManager.LoadScene("Shop", Host.Engine.LoadSceneMode.Additive) end},
+  {name = "dresser", open = function() dresser:SetActive(true) end},
+}
 
 local function show(widget, text)
   local label = widget:GetComponent("Text")
@@ -12,22 +20,6 @@ end
 
 local function finish(code)
   Host.Engine.Application.Quit(code)
-end
-
--- The shop's first tutorial step: the guide mask covers the shop and lets taps through only on the
--- buy button.
-local function openTutorial()
-  if not shop then return end
-  shop:SetActive(true)
-  local buy = shop.transform:Find("Buy").gameObject
-  buy:GetComponent("Button").onClick:AddListener(function() Debug.Log("shop: buy pressed") end)
-  local mask = shop.transform:Find("GuideMask").gameObject
-  mask:GetComponent("EventPermeate").OnAction = function()
-    Debug.Log("tutorial: the tap went through the guide to the buy button")
-  end
-  local guide = mask:GetComponent("Guide")
-  guide:Show()
-  Debug.Log("tutorial: guide mask over " .. guide.target.name)
 end
 
 function start()
@@ -49,8 +41,7 @@ function start()
     show(status, line)
     Debug.Log("logged in as " .. vm.user.name .. " " .. vm.user.id .. " through " ..
       tostring(user.ServiceProvider))
-    openTutorial()
-    if dresser then dresser:SetActive(true) else finish(0) end
+    tour.start(VIEWS)
   end, function(err)
     Debug.LogError("login failed: " .. tostring(err))
     finish(1)

@@ -7,23 +7,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "binding/adapters/AdapterText.h"
 #include "binding/adapters/Checked.h"
 #include "engine/core/Fields.h"
 
 namespace Morvel {
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(separator, start);
-    pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    if (end == std::string::npos) return pieces;
-    start = end + 1;
-  }
-}
 
 // "true" or "false" in any letter case, spaces around allowed; anything else is an error.
 bool ParseFlag(const std::string& text) {

@@ -1,6 +1,7 @@
 // The avatar adapters on real avatars over a real package: which values reach the avatar's skeleton
 // data and skin; and the skeletal animation adapter on the avatar's skeleton graphic: which animation
-// a value plays, where a bad value stops, and that each completion is reported exactly once.
+// a value plays, where a bad value stops, and that each completion is reported exactly once; and all
+// three as scripts write them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,12 +10,21 @@
 #include <vector>
 
 #include "avatar/AvatarFixture.h"
+#include "avatar/Avatar_lua.h"
+#include "binding/Binding_lua.h"
 #include "binding/adapters/AdapterComponents.h"
+#include "binding/adapters/Adapters_lua.h"
 #include "binding/adapters/SpineAdapter.h"
 #include "binding/adapters/SpineAssetAdapter.h"
 #include "binding/adapters/SpineAvataAdapter.h"
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/skeleton/Skeleton_lua.h"
+#include "engine/ui/Ui_lua.h"
+#include "lua/Binding.h"
+#include "lua/Vm.h"
+#include "support/EngineCoreLua.h"
+#include "support/LuaText.h"
 
 namespace {
 
@@ -204,6 +214,40 @@ TEST_F(SpineAdaptersTest, AnEarlierListenerOfTheStateKeepsBeingToldAndADestroyed
   graphic.animationState()->SetAnimation(0, "idle", false);
   graphic.Update(1.5f);
   EXPECT_EQ(told, std::vector<std::string>{"script idle"});
+}
+
+TEST_F(SpineAdaptersTest, ScriptsWriteAssetsPartTablesAndAnimationsAndHearCompletions) {
+  auto spine = Avatar("a", false);
+  auto go = spine->gameObject();
+  go->AddComponent<SpineAssetAdapter>();
+  go->AddComponent<SpineAvataAdapter>();
+  go->AddComponent<SpineAdapter>();
+  lua::Vm vm;
+  testsupport::RegisterEngineCoreLua(vm.State());
+  engine::RegisterUiLua(vm.State());
+  engine::skeleton::RegisterSkeletonLua(vm.State());
+  RegisterAvatarLua(vm.State());
+  RegisterBindingLua(vm.State());
+  RegisterAdaptersLua(vm.State());
+  lua::Stack<std::shared_ptr<GameObject>>::Push(vm.State(), go);
+  lua_setglobal(vm.State(), "avatar");
+  vm.DoString(R"(
+    local asset = avatar:GetComponent('Morvel.SpineAssetAdapter')
+    local parts = avatar:GetComponent('Morvel.SpineAvataAdapter')
+    local moves = avatar:GetComponent('Morvel.SpineAdapter')
+    asset.Value = 'spine/other'
+    parts.Value = {sex = '2', hair = '202'}
+    completed = 0
+    moves.OnAction = function(text) completed = completed + 1; last = text end
+    moves.Clear = true
+    moves.Value = 'jump,true,idle'
+  )",
+              "=(test)");
+  EXPECT_EQ(spine->assetPath(), "spine/other");
+  EXPECT_EQ(Worn(*spine, "hair")->texture->width(), 12);  // hair/202.png
+  EXPECT_EQ(Playing(*spine), std::make_pair(std::string("idle"), true));
+  spine->skeletonGraphic->Update(1.5f);
+  EXPECT_EQ(testsupport::EvalText(vm, "return completed .. ':' .. last"), "1:");
 }
 
 }  // namespace

@@ -1,21 +1,31 @@
 // The quantity pickers on real widgets: the number a drag of the scroll bar's handle picks at each
 // point of its track, the steps of UpdateNum within 1..totalValue, and the slider's value shown as
-// text; each time the same text reaches the text widget and, through the text adapter, the view-model.
+// text; each time the same text reaches the text widget and, through the text adapter, the view-model;
+// and both as view scripts drive them.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "binding/Binding_lua.h"
+#include "binding/adapters/Adapters_lua.h"
 #include "binding/adapters/MyTextAdapter.h"
 #include "binding/controls/MyScrollBar.h"
 #include "binding/controls/MySlider.h"
 #include "binding/controls/PickerComponents.h"
+#include "binding/controls/Pickers_lua.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Controls_lua.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui_lua.h"
+#include "lua/Binding.h"
+#include "lua/Vm.h"
+#include "support/EngineCoreLua.h"
+#include "support/LuaText.h"
 #include "tests/binding/adapters/AdapterFixture.h"
 
 namespace {
@@ -167,6 +177,41 @@ TEST_F(PickersTest, TheSliderShowsItsValueInShortestFormAndStepsWithinItsRange) 
   pushed.clear();
   shown->UpdateValue();
   EXPECT_EQ(pushed, std::vector<std::string>{"3.25"});
+}
+
+TEST_F(PickersTest, ScriptsStepBothPickersAndHearTheirNumbersThroughTheTextAdapter) {
+  auto picker = Bar();
+  auto go = Place("volume", canvas, 0, 0, 200, 20);
+  auto slider = go->AddComponent<engine::Slider>();
+  slider->SetMaxValue(5);
+  auto shown = go->AddComponent<MySlider>();
+  shown->slider = slider;
+  shown->output = picker->output;
+  Frame();
+  lua::Vm vm;
+  testsupport::RegisterEngineCoreLua(vm.State());
+  engine::RegisterUiLua(vm.State());
+  engine::RegisterControlsLua(vm.State());
+  RegisterBindingLua(vm.State());
+  RegisterAdaptersLua(vm.State());
+  RegisterPickersLua(vm.State());
+  lua::Stack<std::shared_ptr<MyScrollBar>>::Push(vm.State(), picker);
+  lua_setglobal(vm.State(), "bar");
+  lua::Stack<std::shared_ptr<MySlider>>::Push(vm.State(), shown);
+  lua_setglobal(vm.State(), "volume");
+  EXPECT_EQ(testsupport::EvalText(vm, R"(
+    local heard = {}
+    bar.output.OnValueChange = function(text) heard[#heard + 1] = text end
+    bar.totalValue = 4
+    bar:UpdateNum(-5)
+    bar:UpdateNum(2)
+    bar:UpdateNum(5)
+    volume:SetValue(2)
+    volume.slider.value = 3.5
+    volume:SetValue(9)
+    return table.concat(heard, ' ') .. ' / ' .. bar.curValue .. ' ' .. bar.valueText.text .. ' ' .. volume.slider.value
+  )"),
+            "1 3 4 2 3.5 5 / 4.0 4 5.0");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "binding/Binding_lua.h"
 #include "binding/adapters/AdapterComponents.h"
 #include "binding/adapters/Adapters_lua.h"
+#include "binding/controls/PickerComponents.h"
+#include "binding/controls/Pickers_lua.h"
 #include "binding/lists/ListComponents.h"
 #include "binding/lists/Lists_lua.h"
 #include "boot/GlobalHost.h"
@@ -120,6 +122,7 @@ constexpr Module MODULES[] = {
   {"avatar",                     &RegisterAvatarComponents,           &RegisterAvatarLua},
   {"binding",                    nullptr,                             &RegisterBindingLua},
   {"binding adapters",           &Morvel::RegisterAdapterComponents,  &RegisterAdaptersLua},
+  {"binding controls",           &RegisterPickerComponents,           &RegisterPickersLua},
   {"binding lists",              &RegisterListComponents,             &RegisterListsLua},
   {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/CommandLine.h"
+#include "app/JniActivityCaller.h"
 #include "app/JniTransport.h"
 #include "engine/core/Errors.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     // The platform services are reached over JNI; the JVM starts only for a game that uses the SDK
     // (on a worker once its updater starts, or when it first initialises the SDK).
     gameshell::UseJniTransport();
+    // Scripts' requests to the current activity go the same way; they too start the JVM when first made.
+    gameshell::UseJniActivityCaller();
     return gameshell::RunCommandLine(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("gameshell: out of memory\n", stderr);

@@ -24,6 +24,9 @@
 #include "binding/adapters/PosAdapter.h"
 #include "binding/adapters/SliderAdapter.h"
 #include "binding/adapters/SliderMaxValueAdapter.h"
+#include "binding/adapters/SpineAdapter.h"
+#include "binding/adapters/SpineAssetAdapter.h"
+#include "binding/adapters/SpineAvataAdapter.h"
 #include "binding/adapters/TabPannelAdapter.h"
 #include "binding/adapters/TextAdapter.h"
 #include "binding/adapters/TiggerAdapter.h"
@@ -59,6 +62,8 @@ void RegisterAdapterComponents() {
   Register<PosAdapter>();
   Register<SliderAdapter>();
   Register<SliderMaxValueAdapter>();
+  Register<SpineAssetAdapter>();
+  Register<SpineAvataAdapter>();
   Register<TabPannelAdapter>();
   Register<TextAdapter>();
   Register<TransformAdapter>();
@@ -70,6 +75,7 @@ void RegisterAdapterComponents() {
   Register<TiggerAdapter>();
   Register<TouchMoveAdapter>();
   Register<AnimationEventAdapter>();
+  Register<SpineAdapter>();
   // The short name first, so the full one is the name the type reports.
   engine::ComponentRegistry::Register<WexelAdapter::ViewBinding>(WexelAdapter::ViewBinding::SHORT_NAME);
   Register<WexelAdapter::ViewBinding>();

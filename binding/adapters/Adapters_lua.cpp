@@ -34,6 +34,9 @@
 #include "binding/adapters/RawTextAdapter.h"
 #include "binding/adapters/SliderAdapter.h"
 #include "binding/adapters/SliderMaxValueAdapter.h"
+#include "binding/adapters/SpineAdapter.h"
+#include "binding/adapters/SpineAssetAdapter.h"
+#include "binding/adapters/SpineAvataAdapter.h"
 #include "binding/adapters/TabPannelAdapter.h"
 #include "binding/adapters/TextAdapter.h"
 #include "binding/adapters/TiggerAdapter.h"
@@ -206,6 +209,16 @@ void RegisterValueAdapters(lua_State* L) {
     AddValue<SliderMaxValueAdapter, int>(c);
   }
   {
+    auto c = AdapterClass<SpineAssetAdapter>(L, SpineAssetAdapter::TYPE_NAME);
+    AddTarget(c);
+    AddValue<SpineAssetAdapter, OptionalText>(c);
+  }
+  {
+    auto c = AdapterClass<SpineAvataAdapter>(L, SpineAvataAdapter::TYPE_NAME);
+    AddTarget(c);
+    AddValue<SpineAvataAdapter, std::optional<MySpine::SkinData>>(c);
+  }
+  {
     auto c = AdapterClass<TabPannelAdapter>(L, TabPannelAdapter::TYPE_NAME);
     AddTarget(c);
     AddValue<TabPannelAdapter, int>(c);
@@ -287,6 +300,13 @@ void RegisterEventAdapters(lua_State* L) {
     AddTarget(c);
     AddAction<AnimationEventAdapter, std::string>(c);
     c.Method("TiggerEvent", &AnimationEventAdapter::TiggerEvent);
+  }
+  {
+    auto c = AdapterClass<SpineAdapter>(L, SpineAdapter::TYPE_NAME);
+    AddTarget(c);
+    AddValue<SpineAdapter, OptionalText>(c);
+    AddAction<SpineAdapter, std::string>(c);
+    c.Field("Clear", &SpineAdapter::Clear).Field("ActBindTo", &SpineAdapter::ActBindTo);
   }
   lua::Class<AnmationJump>(L, AnmationJump::TYPE_NAME)
       .Base<engine::Behaviour>()

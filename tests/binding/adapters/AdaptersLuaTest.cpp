@@ -79,7 +79,7 @@ TEST_F(AdaptersLuaTest, EverySceneTypeIsAScriptClass) {
                 (behaviour && name.find('.') == std::string::npos))
         << name;
   }
-  EXPECT_EQ(seen, 29) << "the value and event adapters, the view binding and the two script components";
+  EXPECT_EQ(seen, 32) << "the value and event adapters, the view binding and the two script components";
   for (const char* raw : {"RawTextAdapter", "RawInputFieldAdapter", "RawDropdownAdapter", "RawButtonAdapter"})
     EXPECT_EQ(Eval(std::string("return type(Host.Morvel.") + raw + ".New)"), "function") << raw;
 }

@@ -10,6 +10,8 @@
 #include "binding/Binding_lua.h"
 #include "binding/adapters/AdapterComponents.h"
 #include "binding/adapters/Adapters_lua.h"
+#include "binding/chat/ChatComponents.h"
+#include "binding/chat/Chat_lua.h"
 #include "binding/lists/ListComponents.h"
 #include "binding/lists/Lists_lua.h"
 #include "boot/GlobalHost.h"
@@ -121,6 +123,7 @@ constexpr Module MODULES[] = {
   {"binding",                    nullptr,                             &RegisterBindingLua},
   {"binding adapters",           &Morvel::RegisterAdapterComponents,  &RegisterAdaptersLua},
   {"binding lists",              &RegisterListComponents,             &RegisterListsLua},
+  {"binding chat",               &RegisterChatComponents,             &RegisterChatLua},
   {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},
   {"boot view",                  &MyLuaBehaviour::RegisterType,       nullptr},

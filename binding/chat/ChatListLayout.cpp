@@ -55,8 +55,10 @@ void ChatListLayout::SetCurrentCount(int count) {
   }
   SizeContent();
   if (static_cast<int>(current_.size()) <= windowSize_) lastIndex_ = count - 1;
-  // At the newest entry before (or a list too short to scroll): keep showing the newest.
-  if (lastIndex_ >= before - 1) {
+  // At the newest entry before (or a list too short to scroll): keep showing the newest. A follow
+  // still on its way counts as being there: entries that arrive faster than the tween runs would
+  // otherwise find the viewport's bottom edge a row short of the newest and stop following.
+  if (lastIndex_ >= before - 1 || tween_) {
     MoveWindow(count - 1);
     Follow(before != 0);
   }

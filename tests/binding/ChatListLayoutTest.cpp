@@ -136,6 +136,23 @@ TEST_F(ChatListFortyTest, AppendingAtTheBottomMovesTheWindowAndTweensOverAFifthO
   EXPECT_EQ(host.childCount(), 7);
 }
 
+TEST_F(ChatListFortyTest, EntriesArrivingFasterThanTheTweenKeepFollowing) {
+  // Two entries a frame, each frame half the tween, and the scroll view reporting every move: half
+  // way the viewport's bottom edge is still on the row before the newest, which must not count as
+  // having scrolled up.
+  for (int n = 42; n <= 50; n += 2) {
+    list.SetCurrentCount(n);
+    list.AdvanceTween(0.1f);
+    list.OnScroll();
+  }
+  EXPECT_TRUE(list.tweening());
+  list.AdvanceTween(0.1f);
+  list.OnScroll();
+  EXPECT_FLOAT_EQ(host.y, 5000 + 8 - 600);
+  EXPECT_EQ(list.bottomRow(), 49);
+  EXPECT_EQ(host.Rows(), Range(43, 49));
+}
+
 TEST_F(ChatListFortyTest, AHiddenListJumpsToTheNewest) {
   host.active = false;
   list.SetCurrentCount(41);

@@ -11,6 +11,7 @@
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/Settings.h"
 #include "lua/Binding.h"
 #include "support/EngineCoreLua.h"
 
@@ -96,6 +97,28 @@ TEST_F(EngineBindingTest, DestroyedObjectsAreNullAndUsingThemIsADestroyedError) 
       EXPECT_NE(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
     }
   }
+}
+
+// Scripts read the settings meant for them (nil while unset) and no other.
+TEST_F(EngineBindingTest, ScriptsReadOnlyTheSettingsMeantForThem) {
+  engine::Settings::Clear();
+  EXPECT_EQ(Text("return Host.Engine.Application.GetSetting('chatServer')"), "nil");
+  engine::Settings::Set("chatServer", "ws://127.0.0.1:4000/");
+  engine::Settings::Set("scriptKey", "secret");
+  EXPECT_EQ(Text("return Host.Engine.Application.GetSetting('chatServer')"), "ws://127.0.0.1:4000/");
+  for (const char* key : {"scriptKey", "nothing"}) {
+    std::string text;
+    try {
+      vm->DoString(std::string("return Host.Engine.Application.GetSetting('") + key + "')");
+    } catch (const lua::Error& e) {
+      text = e.what();
+    }
+    EXPECT_NE(text.find(std::string("the setting \"") + key + "\" is not readable by scripts"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos);
+  }
+  engine::Settings::Clear();
 }
 
 // Calling the class table and calling New are one constructor: a bad argument names the script's

@@ -55,12 +55,16 @@ void ChatListLayout::SetCurrentCount(int count) {
   }
   SizeContent();
   if (static_cast<int>(current_.size()) <= windowSize_) lastIndex_ = count - 1;
-  // At the newest entry before (or a list too short to scroll): keep showing the newest. A follow
-  // still on its way counts as being there: entries that arrive faster than the tween runs would
-  // otherwise find the viewport's bottom edge a row short of the newest and stop following.
-  if (lastIndex_ >= before - 1 || tween_) {
+  // At the newest entry before (or a list too short to scroll): keep showing the newest.
+  if (lastIndex_ >= before - 1) {
     MoveWindow(count - 1);
     Follow(before != 0);
+  } else if (tween_) {
+    // A follow still on its way counts as being at the newest too: entries that arrive faster than
+    // the tween runs would otherwise find the viewport's bottom edge short of the newest and stop
+    // following. The window stays with the viewport, which the scroll reports move as the content
+    // goes, instead of jumping to the newest and back on every entry of a fast feed.
+    Follow(true);
   }
   canDrag_ = true;
 }

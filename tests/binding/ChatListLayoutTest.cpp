@@ -153,6 +153,18 @@ TEST_F(ChatListFortyTest, EntriesArrivingFasterThanTheTweenKeepFollowing) {
   EXPECT_EQ(host.Rows(), Range(43, 49));
 }
 
+TEST_F(ChatListFortyTest, HistoryWrittenDuringAFollowKeepsTheFollowOnTheNewest) {
+  list.SetCurrentCount(41);
+  list.AdvanceTween(0.1f);
+  host.height = [](int row) { return row < 0 ? 70.0f : 90.0f; };
+  list.SetHistoryCount(5);  // 5 x 80 above
+  list.AdvanceTween(0.1f);
+  list.OnScroll();
+  EXPECT_FALSE(list.tweening());
+  EXPECT_FLOAT_EQ(host.y, 4100 + 400 + 8 - 600) << "the newest entry's bottom at the viewport's bottom";
+  EXPECT_EQ(list.bottomRow(), 40);
+}
+
 TEST_F(ChatListFortyTest, AHiddenListJumpsToTheNewest) {
   host.active = false;
   list.SetCurrentCount(41);

@@ -8,9 +8,12 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
+#include "engine/core/DocumentAsset.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/Resources_lua.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
 #include "lua/Binding.h"
 #include "support/EngineCoreLua.h"
@@ -78,6 +81,29 @@ TEST_F(EngineBindingTest, ScriptsBuildSceneObjectsAndFindComponentsByType) {
                  " return #roots .. roots[1].name"),
             "1Eye");
   EXPECT_EQ(Text("return Host.Engine.GameObject.Find('Eye'):GetComponent('Transform') ~= nil"), "true");
+}
+
+// A view a script loads as a template document is built, not copied, and each build is new.
+TEST_F(EngineBindingTest, ScriptsBuildObjectsFromATemplateTheyLoad) {
+  engine::SceneManager::SetAssetResolver([](const std::string& path, const std::string& type) {
+    std::shared_ptr<engine::Object> out;
+    if (path == "views/panel.prefab.json" && type == "ObjectTemplate") {
+      out = std::make_shared<engine::ObjectTemplate>(nlohmann::ordered_json::parse(
+          R"({"name": "Panel", "children": [{"name": "Eye", "components": [{"type": "Camera"}]}]})"));
+    }
+    return out;
+  });
+  engine::RegisterResourcesLua(vm->State());
+  EXPECT_EQ(Text(R"(
+    local template = Host.Engine.Resources.Load('views/panel.prefab.json', 'ObjectTemplate')
+    local parent = Host.Engine.GameObject('Parent')
+    local a = Host.Engine.Object.Instantiate(template, parent.transform)
+    local b = Host.Engine.Object.Instantiate(template, parent.transform)
+    return a.name .. ' ' .. parent.transform.childCount .. ' ' .. tostring(a ~= b) .. ' ' ..
+      tostring(a.transform:Find('Eye'):GetComponent('Camera') ~= nil)
+  )"),
+            "Panel 2 true true");
+  engine::SceneManager::SetAssetResolver(nullptr);
 }
 
 TEST_F(EngineBindingTest, DestroyedObjectsAreNullAndUsingThemIsADestroyedError) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "binding/chat/ChatEventAdapter.h"
 #include "binding/chat/ChatHistroyDataAdapter.h"
 #include "binding/chat/ChatLoopListAdapter.h"
+#include "binding/chat/EmojiTextAdapter.h"
 #include "engine/core/GameObject.h"
 #include "lua/Binding.h"
 
@@ -41,6 +43,14 @@ void RegisterChatLua(lua_State* L) {
           [](ChatHistroyDataAdapter& a, std::shared_ptr<ChatLoopListAdapter> t) { a.Target = std::move(t); })
       .Property("Value", none,
                 [](ChatHistroyDataAdapter& a, std::vector<int> v) { a.SetValue(std::move(v)); });
+
+  lua::Class<EmojiTextAdapter>(L, "EmojiTextAdapter")
+      .Base<Morvel::AdapterBase>()
+      .Property(
+          "Target", [](const EmojiTextAdapter& a) { return a.Target; },
+          [](EmojiTextAdapter& a, std::shared_ptr<EmojiText> t) { a.Target = std::move(t); })
+      .Property("Value", none,
+                [](EmojiTextAdapter& a, std::optional<std::string> v) { a.SetValue(std::move(v)); });
 
   lua::Class<ChatEventAdapter>(L, "ChatEventAdapter")
       .Base<Morvel::AdapterBase>()

@@ -1,5 +1,5 @@
-// Script bindings of the chat list's adapters: Host.ChatLoopListAdapter, Host.ChatHistroyDataAdapter
-// and Host.ChatEventAdapter.
+// Script bindings of the chat list's adapters: Host.ChatLoopListAdapter, Host.ChatHistroyDataAdapter,
+// Host.ChatEventAdapter and Host.EmojiTextAdapter.
 #pragma once
 
 struct lua_State;

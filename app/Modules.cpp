@@ -12,6 +12,8 @@
 #include "binding/adapters/Adapters_lua.h"
 #include "binding/controls/PickerComponents.h"
 #include "binding/controls/Pickers_lua.h"
+#include "binding/chat/ChatComponents.h"
+#include "binding/chat/Chat_lua.h"
 #include "binding/lists/ListComponents.h"
 #include "binding/lists/Lists_lua.h"
 #include "boot/GlobalHost.h"
@@ -124,6 +126,7 @@ constexpr Module MODULES[] = {
   {"binding adapters",           &Morvel::RegisterAdapterComponents,  &RegisterAdaptersLua},
   {"binding controls",           &RegisterPickerComponents,           &RegisterPickersLua},
   {"binding lists",              &RegisterListComponents,             &RegisterListsLua},
+  {"binding chat",               &RegisterChatComponents,             &RegisterChatLua},
   {"boot global host",           &GlobalHost::RegisterType,           &RegisterGlobalHostLua},
   {"boot main view",             &MainLuaBehaviour::RegisterType,     &RegisterLuaBehavioursLua},
   {"boot view",                  &MyLuaBehaviour::RegisterType,       nullptr},

@@ -59,6 +59,12 @@ void ChatListLayout::SetCurrentCount(int count) {
   if (lastIndex_ >= before - 1) {
     MoveWindow(count - 1);
     Follow(before != 0);
+  } else if (tween_) {
+    // A follow still on its way counts as being at the newest too: entries that arrive faster than
+    // the tween runs would otherwise find the viewport's bottom edge short of the newest and stop
+    // following. The window stays with the viewport, which the scroll reports move as the content
+    // goes, instead of jumping to the newest and back on every entry of a fast feed.
+    Follow(true);
   }
   canDrag_ = true;
 }
@@ -81,7 +87,14 @@ void ChatListLayout::SetHistoryCount(int count) {
   SizeContent();
   // What was inserted above pushes the current entries down the content: moving the content up by
   // as much keeps them where they were on screen.
-  host_.SetContentY(host_.contentY() + hisTotalHeight_ - preHeight_);
+  const float inserted = hisTotalHeight_ - preHeight_;
+  host_.SetContentY(host_.contentY() + inserted);
+  // A follow under way moves the same entries: its ends move with them, or it would carry the
+  // content back by the inserted height and leave the newest entry out of sight.
+  if (tween_) {
+    tween_->from += inserted;
+    tween_->to += inserted;
+  }
   preHeight_ = hisTotalHeight_;
   if (lastIndex_ == 0 && current_.empty()) lastIndex_ = -1;
   FullLayout(lastIndex_);

@@ -108,7 +108,10 @@ void RegisterObjects(lua_State* L) {
             if (auto go = std::dynamic_pointer_cast<GameObject>(original)) return Instantiate(go, parent);
             if (auto c = std::dynamic_pointer_cast<Component>(original))
               return InstantiateComponent(c, parent);
-            throw std::invalid_argument("Instantiate copies a GameObject or a Component");
+            // A template document (a view a script loads with Resources.Load) builds a new object.
+            if (auto t = std::dynamic_pointer_cast<ObjectTemplate>(original)) return Instantiate(*t, parent);
+            throw std::invalid_argument(
+                "Instantiate copies a GameObject or a Component, or builds an ObjectTemplate");
           });
 
   lua::Class<GameObject>(L, "Engine.GameObject")

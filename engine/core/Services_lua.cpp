@@ -3,10 +3,14 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/core/Application.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
 #include "lua/Binding.h"
@@ -22,6 +26,17 @@ int LogAny(lua_State* L) {
   const char* text = luaL_tolstring(L, 1, &len);
   Write(std::string_view(text, len));
   return 0;
+}
+
+// The settings a script may read. Most settings are the shell's own business (keys among them), so
+// each one scripts need is named here rather than opening the whole store.
+constexpr std::string_view SCRIPT_SETTINGS[] = {"chatServer"};
+
+std::optional<std::string> ScriptSetting(const std::string& key) {
+  if (std::find(std::begin(SCRIPT_SETTINGS), std::end(SCRIPT_SETTINGS), key) == std::end(SCRIPT_SETTINGS)) {
+    throw InvalidOperationException("the setting \"" + key + "\" is not readable by scripts");
+  }
+  return Settings::Find(key);
 }
 
 struct TimeTag {};
@@ -56,7 +71,8 @@ void RegisterServicesLua(lua_State* L) {
       .StaticProperty("platform", []() { return std::string("LinuxPlayer"); })
       .StaticProperty("isPlaying", []() { return true; })
       .Function("Quit", [](std::optional<int> code) { Application::Quit(code.value_or(0)); })
-      .Function("OpenURL", &Application::OpenURL);
+      .Function("OpenURL", &Application::OpenURL)
+      .Function("GetSetting", &ScriptSetting);
 
   lua::Class<Screen>(L, "Engine.Screen")
       .Constant("NeverSleep", Screen::NeverSleep)

@@ -24,7 +24,8 @@ using enum SettingType;
 // (startupScene, targetFrameRate), the script loader (scriptKey), the script API
 // (deviceUniqueIdentifier), the UI (fontFile, ui.outlineShader), the renderer (shaderFolder), the web
 // layer (web.*), the platform bridge (bridge.classPath), the desktop platform stand-in (desktop.*) and
-// the demo's chat view (chatServer, the chat room's address that scripts/demo.sh hands over).
+// the demo's chat view (chatServer, the chat room's address that scripts/demo.sh hands over, read
+// through the script API's Application.GetSetting).
 constexpr KnownSetting KNOWN[] = {
     {"area", Text},
     {"bridge.classPath", Text},

@@ -136,6 +136,35 @@ TEST_F(ChatListFortyTest, AppendingAtTheBottomMovesTheWindowAndTweensOverAFifthO
   EXPECT_EQ(host.childCount(), 7);
 }
 
+TEST_F(ChatListFortyTest, EntriesArrivingFasterThanTheTweenKeepFollowing) {
+  // Two entries a frame, each frame half the tween, and the scroll view reporting every move: half
+  // way the viewport's bottom edge is still on the row before the newest, which must not count as
+  // having scrolled up.
+  for (int n = 42; n <= 50; n += 2) {
+    list.SetCurrentCount(n);
+    list.AdvanceTween(0.1f);
+    list.OnScroll();
+  }
+  EXPECT_TRUE(list.tweening());
+  list.AdvanceTween(0.1f);
+  list.OnScroll();
+  EXPECT_FLOAT_EQ(host.y, 5000 + 8 - 600);
+  EXPECT_EQ(list.bottomRow(), 49);
+  EXPECT_EQ(host.Rows(), Range(43, 49));
+}
+
+TEST_F(ChatListFortyTest, HistoryWrittenDuringAFollowKeepsTheFollowOnTheNewest) {
+  list.SetCurrentCount(41);
+  list.AdvanceTween(0.1f);
+  host.height = [](int row) { return row < 0 ? 70.0f : 90.0f; };
+  list.SetHistoryCount(5);  // 5 x 80 above
+  list.AdvanceTween(0.1f);
+  list.OnScroll();
+  EXPECT_FALSE(list.tweening());
+  EXPECT_FLOAT_EQ(host.y, 4100 + 400 + 8 - 600) << "the newest entry's bottom at the viewport's bottom";
+  EXPECT_EQ(list.bottomRow(), 40);
+}
+
 TEST_F(ChatListFortyTest, AHiddenListJumpsToTheNewest) {
   host.active = false;
   list.SetCurrentCount(41);

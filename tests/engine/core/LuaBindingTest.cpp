@@ -8,9 +8,13 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Camera.h"
+#include "engine/core/DocumentAsset.h"
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/Resources_lua.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
 #include "lua/Binding.h"
 #include "support/EngineCoreLua.h"
 
@@ -79,6 +83,29 @@ TEST_F(EngineBindingTest, ScriptsBuildSceneObjectsAndFindComponentsByType) {
   EXPECT_EQ(Text("return Host.Engine.GameObject.Find('Eye'):GetComponent('Transform') ~= nil"), "true");
 }
 
+// A view a script loads as a template document is built, not copied, and each build is new.
+TEST_F(EngineBindingTest, ScriptsBuildObjectsFromATemplateTheyLoad) {
+  engine::SceneManager::SetAssetResolver([](const std::string& path, const std::string& type) {
+    std::shared_ptr<engine::Object> out;
+    if (path == "views/panel.prefab.json" && type == "ObjectTemplate") {
+      out = std::make_shared<engine::ObjectTemplate>(nlohmann::ordered_json::parse(
+          R"({"name": "Panel", "children": [{"name": "Eye", "components": [{"type": "Camera"}]}]})"));
+    }
+    return out;
+  });
+  engine::RegisterResourcesLua(vm->State());
+  EXPECT_EQ(Text(R"(
+    local template = Host.Engine.Resources.Load('views/panel.prefab.json', 'ObjectTemplate')
+    local parent = Host.Engine.GameObject('Parent')
+    local a = Host.Engine.Object.Instantiate(template, parent.transform)
+    local b = Host.Engine.Object.Instantiate(template, parent.transform)
+    return a.name .. ' ' .. parent.transform.childCount .. ' ' .. tostring(a ~= b) .. ' ' ..
+      tostring(a.transform:Find('Eye'):GetComponent('Camera') ~= nil)
+  )"),
+            "Panel 2 true true");
+  engine::SceneManager::SetAssetResolver(nullptr);
+}
+
 TEST_F(EngineBindingTest, DestroyedObjectsAreNullAndUsingThemIsADestroyedError) {
   vm->DoString("go = Host.Engine.GameObject('Doomed'); t = go.transform; Host.Engine.Object.Destroy(go)");
   lua_State* L = vm->State();
@@ -96,6 +123,28 @@ TEST_F(EngineBindingTest, DestroyedObjectsAreNullAndUsingThemIsADestroyedError) 
       EXPECT_NE(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
     }
   }
+}
+
+// Scripts read the settings meant for them (nil while unset) and no other.
+TEST_F(EngineBindingTest, ScriptsReadOnlyTheSettingsMeantForThem) {
+  engine::Settings::Clear();
+  EXPECT_EQ(Text("return Host.Engine.Application.GetSetting('chatServer')"), "nil");
+  engine::Settings::Set("chatServer", "ws://127.0.0.1:4000/");
+  engine::Settings::Set("scriptKey", "secret");
+  EXPECT_EQ(Text("return Host.Engine.Application.GetSetting('chatServer')"), "ws://127.0.0.1:4000/");
+  for (const char* key : {"scriptKey", "nothing"}) {
+    std::string text;
+    try {
+      vm->DoString(std::string("return Host.Engine.Application.GetSetting('") + key + "')");
+    } catch (const lua::Error& e) {
+      text = e.what();
+    }
+    EXPECT_NE(text.find(std::string("the setting \"") + key + "\" is not readable by scripts"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos);
+  }
+  engine::Settings::Clear();
 }
 
 // Calling the class table and calling New are one constructor: a bad argument names the script's

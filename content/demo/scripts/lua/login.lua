@@ -10,6 +10,7 @@ local tour = require 'tour'
 -- The tour, in order: a view's name (the name it reports to tour.done) and how to open it.
 local VIEWS = {
   {name = "shop", open = function() SceneManager.LoadScene("Shop", Host.Engine.LoadSceneMode.Additive) end},
+  {name = "chat", open = function() require('ChatView').open(function() tour.done("chat") end) end},
   {name = "dresser", open = function() dresser:SetActive(true) end},
 }
 

@@ -106,6 +106,7 @@ NginxServer::NginxServer(fs::path root, fs::path workFolder)
 
 NginxServer::~NginxServer() {
   Stop();
+  if (placeholder_ >= 0) ::close(placeholder_);
 }
 
 void NginxServer::Start() {
@@ -125,6 +126,7 @@ void NginxServer::Start() {
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("nginx: fork failed");
   if (pid == 0) {
+    if (placeholder_ >= 0) ::close(placeholder_);
     int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd >= 0) {
       dup2(fd, STDOUT_FILENO);
@@ -150,6 +152,10 @@ void NginxServer::Start() {
     }
     std::this_thread::yield();
   }
+  if (placeholder_ >= 0) {
+    ::close(placeholder_);
+    placeholder_ = -1;
+  }
 }
 
 void NginxServer::Stop() {
@@ -158,6 +164,19 @@ void NginxServer::Stop() {
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;
+  // Both sockets reuse the address and this one never listens, so nginx can bind beside it later.
+  placeholder_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (placeholder_ < 0) return;
+  int on = 1;
+  setsockopt(placeholder_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port_);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(placeholder_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(placeholder_);
+    placeholder_ = -1;
+  }
 }
 
 std::string NginxServer::Url(const std::string& path) const {

@@ -50,6 +50,9 @@ class NginxServer {
   std::filesystem::path work_;
   unsigned short port_ = 0;
   pid_t pid_ = -1;
+  // While stopped, a bound but not listening socket holds the port, so no other test's server or
+  // client takes it before the restart; connections are still refused.
+  int placeholder_ = -1;
 };
 
 }  // namespace testsupport

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 
 namespace engine {
@@ -40,6 +41,19 @@ void Canvas::SetPlaneDistance(float distance) {
 void Canvas::SetScaleFactor(float factor) {
   scaleFactor_ = factor > 0 ? factor : 1.0f;
   PlaceOnScreen();
+}
+
+// Sorting decides which canvas a hit lands on.
+void Canvas::SetSortingOrder(int order) {
+  if (order == sortingOrder_) return;
+  sortingOrder_ = order;
+  SceneChanges::Note();
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+  if (value == overrideSorting_) return;
+  overrideSorting_ = value;
+  SceneChanges::Note();
 }
 
 int Canvas::sortingOrder() const {

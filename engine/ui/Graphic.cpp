@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/media/Material.h"
 #include "engine/media/Shader.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +37,7 @@ std::shared_ptr<Canvas> Graphic::canvas() const {
 
 void Graphic::SetVerticesDirty() {
   if (IsDestroyed()) return;
+  SceneChanges::Note();
   verticesDirty_ = true;
   if (isActiveAndEnabled()) {
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(
@@ -45,12 +47,21 @@ void Graphic::SetVerticesDirty() {
 
 void Graphic::SetLayoutDirty() {
   if (IsDestroyed() || !isActiveAndEnabled()) return;
+  SceneChanges::Note();
   CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(
       std::static_pointer_cast<Component>(shared_from_this()));
   LayoutRebuilder::MarkLayoutForRebuild(std::dynamic_pointer_cast<RectTransform>(transform()));
 }
 
-void Graphic::SetMaterialDirty() {}
+void Graphic::SetMaterialDirty() {
+  SceneChanges::Note();
+}
+
+void Graphic::SetRaycastTarget(bool value) {
+  if (value == raycastTarget_) return;
+  raycastTarget_ = value;
+  SceneChanges::Note();
+}
 
 std::shared_ptr<Material> Graphic::material() const {
   return IsNull(material_) ? defaultGraphicMaterial() : material_;
@@ -78,6 +89,8 @@ void Graphic::SetAllDirty() {
 }
 
 void Graphic::UpdateGeometry() {
+  // A mask's hit test reads the mesh.
+  SceneChanges::Note();
   verticesDirty_ = false;
   VertexHelper vh;
   if (isActiveAndEnabled()) {

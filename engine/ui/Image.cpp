@@ -5,6 +5,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Fields.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 
 namespace engine {
 
@@ -67,6 +68,11 @@ bool Image::DrawnArea(Rect& r, Vector4& uv) const {
     uv.z = uv.x + (uv.z - uv.x) * fillAmount_;
   }
   return true;
+}
+
+void Image::SetAlphaHitTestMinimumThreshold(float threshold) {
+  alphaHitTestMinimumThreshold_ = threshold;
+  SceneChanges::Note();
 }
 
 bool Image::Raycast(Vector2 screenPoint, Camera* eventCamera) const {

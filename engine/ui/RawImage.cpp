@@ -58,6 +58,25 @@ bool Climb(const GameObject& object, Test test) {
 }
 }  // namespace
 
+namespace {
+std::vector<const CanvasGroup*>& EnabledGroups() {
+  static std::vector<const CanvasGroup*> list;
+  return list;
+}
+}  // namespace
+
+const std::vector<const CanvasGroup*>& CanvasGroup::Enabled() {
+  return EnabledGroups();
+}
+
+void CanvasGroup::OnEnable() {
+  EnabledGroups().push_back(this);
+}
+
+void CanvasGroup::OnDisable() {
+  std::erase(EnabledGroups(), this);
+}
+
 bool CanvasGroup::AllowsRaycast(const GameObject& object) {
   return Climb(object, [](const CanvasGroup& g) { return g.blocksRaycasts; });
 }

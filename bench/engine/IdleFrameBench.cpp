@@ -1,6 +1,7 @@
 // An idle frame over a view of 1,000 text and image widgets under one canvas, in the real frame loop
 // with an event system: nothing moves, the pointer rests over the view. Against the same loop over an
-// empty scene, so the figure is what the widgets add to a frame that has nothing to do.
+// empty scene, so the figure is what the widgets add to a frame that has nothing to do. Beside it, the
+// same view with the pointer moving every frame: the full hit test of every widget.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,7 +55,7 @@ void BuildView(int widgets) {
   }
 }
 
-void RunIdle(benchmark::State& state, int widgets) {
+void RunFrames(benchmark::State& state, int widgets, bool movePointer) {
   auto clock = Reset();
   if (widgets > 0) BuildView(widgets);
   engine::InputSimulator::MoveMouse({640, 360});
@@ -63,7 +64,12 @@ void RunIdle(benchmark::State& state, int widgets) {
     clock->Advance(1.0 / 60);
     engine::Engine::RunFrame();
   }
+  float x = 640;
   for (auto _ : state) {
+    if (movePointer) {
+      x = x == 640 ? 641 : 640;
+      engine::InputSimulator::MoveMouse({x, 360});
+    }
     clock->Advance(1.0 / 60);
     engine::Engine::RunFrame();
   }
@@ -72,15 +78,20 @@ void RunIdle(benchmark::State& state, int widgets) {
 }
 
 void BM_IdleFrame1000Widgets(benchmark::State& state) {
-  RunIdle(state, 1000);
+  RunFrames(state, 1000, false);
 }
 
 void BM_IdleFrameEmptyScene(benchmark::State& state) {
-  RunIdle(state, 0);
+  RunFrames(state, 0, false);
+}
+
+void BM_MovingPointerFrame1000Widgets(benchmark::State& state) {
+  RunFrames(state, 1000, true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_IdleFrame1000Widgets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleFrameEmptyScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovingPointerFrame1000Widgets)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneChanges.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -62,17 +63,22 @@ int Canvas::sortingOrder() const {
 }
 
 bool Canvas::isRootCanvas() const {
-  auto parent = transform()->parent();
-  return !parent || !parent->GetComponentInParent<Canvas>();
+  CheckAlive();
+  if (!ownerObject()) return true;
+  for (const GameObject* o = ownerObject()->ParentObject(); o; o = o->ParentObject()) {
+    if (o->FindKind<Canvas>(kind::Canvas)) return false;
+  }
+  return true;
 }
 
 std::shared_ptr<Canvas> Canvas::rootCanvas() const {
-  auto self = std::static_pointer_cast<Canvas>(std::const_pointer_cast<Object>(shared_from_this()));
-  std::shared_ptr<Canvas> root = self;
-  for (auto t = transform()->parent(); t; t = t->parent()) {
-    if (auto c = t->gameObject()->GetComponent<Canvas>()) root = c;
+  CheckAlive();
+  const Canvas* root = this;
+  for (const GameObject* o = ownerObject() ? ownerObject()->ParentObject() : nullptr; o;
+       o = o->ParentObject()) {
+    if (auto* c = o->FindKind<Canvas>(kind::Canvas)) root = c;
   }
-  return root;
+  return std::static_pointer_cast<Canvas>(std::const_pointer_cast<Object>(root->shared_from_this()));
 }
 
 Camera* Canvas::eventCamera() const {

@@ -18,6 +18,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -67,15 +68,16 @@ struct CanvasWalk {
     if (IsNull(object) || !object->activeInHierarchy()) return;
     if (!isRoot) {
       // A nested canvas that sorts on its own is hit-tested by its own raycaster.
-      auto nested = object->GetComponent<Canvas>();
+      auto* nested = object->FindKind<Canvas>(kind::Canvas);
       if (nested && nested->isActiveAndEnabled() && nested->overrideSorting() &&
-          object->GetComponent<GraphicRaycaster>()) {
+          object->FindKind<GraphicRaycaster>(kind::GraphicRaycaster)) {
         return;
       }
     }
     for (auto& component : object->components()) {
-      auto graphic = std::dynamic_pointer_cast<Graphic>(component);
-      if (!graphic || !graphic->isActiveAndEnabled()) continue;
+      if (!component->IsKind<Graphic>(kind::Graphic) || component->IsDestroyed()) continue;
+      auto* graphic = static_cast<Graphic*>(component.get());
+      if (!graphic->isActiveAndEnabled()) continue;
       int d = ++depth;
       if (!graphic->raycastTarget() || !graphic->Raycast(point, camera)) continue;
       RaycastResult hit;

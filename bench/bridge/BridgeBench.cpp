@@ -7,6 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "bridge/AndroidRemotePlatform.h"
 #include "bridge/BridgeFixtures.h"
 #include "bridge/jni/JavaVm.h"
@@ -146,12 +151,48 @@ void BM_JniRawAdapterInvoke3(benchmark::State& state) {
 }
 BENCHMARK(BM_JniRawAdapterInvoke3)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Remembers each benchmark's time per iteration so the ratio can be printed after the run; with
+// repetitions the median of the repetitions is used.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.error_occurred) continue;
+      std::string name = run.run_name.function_name;
+      double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians[name] = perIteration;
+      } else if (run.run_type == Run::RT_Iteration) {
+        times[name] = perIteration;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Time(const std::string& name) {
+    if (medians.count(name)) return medians[name];
+    return times.count(name) ? times[name] : 0.0;
+  }
+  std::map<std::string, double> times, medians;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto ratio = [&](const char* ours, const char* raw) {
+    double a = reporter.Time(ours), b = reporter.Time(raw);
+    return a > 0 && b > 0 ? a / b : 0.0;
+  };
+  std::printf("loop-back proxy call, 3 arguments: %.2fx the raw channel call\n",
+              ratio("BM_LoopbackProxyCall3", "BM_LoopbackRawChannel3"));
+  std::printf(
+      "JNI proxy call, 3 arguments: %.2fx the raw JNI call of the adapter's invoke (goal: at most 1.3x); "
+      "%.2fx a raw JNI static doing no work\n",
+      ratio("BM_JniProxyCall3", "BM_JniRawAdapterInvoke3"),
+      ratio("BM_JniProxyCall3", "BM_JniRawStaticCall3"));
   benchmark::Shutdown();
   return 0;
 }

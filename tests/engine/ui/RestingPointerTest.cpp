@@ -122,8 +122,9 @@ TEST_F(RestingPointer, CornersAndHitsFollowEveryChangeUpTheChain) {
               c.expected);
     Frame();
     EXPECT_EQ(probe->seen, Seen{"enter"}) << "the pointer never moved";
-    EXPECT_EQ(HitNames(centre).front(), "button");
-    EXPECT_TRUE(HitNames({275, 275}).empty() || HitNames({275, 275}).front() != "button");
+    auto hits = HitNames(centre), oldPlace = HitNames({275, 275});
+    EXPECT_EQ(hits.empty() ? "" : hits.front(), "button");
+    EXPECT_TRUE(oldPlace.empty() || oldPlace.front() != "button");
   }
 }
 

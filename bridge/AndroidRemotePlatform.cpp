@@ -1,5 +1,6 @@
 // The JNI channel behind both Android transports. Class and method ids are looked up once; every
-// call runs in its own local frame; message field ids are cached per message class.
+// call runs in its own local frame and looks for a Java exception once, after the Java method; message
+// field ids are cached per message class.
 #include "bridge/AndroidRemotePlatform.h"
 
 #include <mutex>
@@ -91,6 +92,16 @@ class JniMessage : public PlatformMessage {
 class MethodNames {
  public:
   jstring Get(JNIEnv* env, const std::string& name) {
+    // Names are never dropped, so each thread keeps the ones it has used without taking the lock.
+    thread_local std::unordered_map<std::string, jstring> seen;
+    if (auto it = seen.find(name); it != seen.end()) return it->second;
+    jstring global = Shared(env, name);
+    seen.emplace(name, global);
+    return global;
+  }
+
+ private:
+  jstring Shared(JNIEnv* env, const std::string& name) {
     {
       std::shared_lock read(mutex);
       auto it = names.find(name);
@@ -105,7 +116,6 @@ class MethodNames {
     return it->second;
   }
 
- private:
   std::shared_mutex mutex;
   std::unordered_map<std::string, jstring> names;
 };
@@ -162,9 +172,10 @@ class JniChannel : public PlatformChannel {
   Cross::Api::ArgStrings Invoke(int64_t id, const std::string& funcName,
                                 const Cross::Api::ArgStrings& args) override {
     JNIEnv* env = JavaVm::Env();
-    Jni::LocalFrame frame(env, 8);
+    // Room for the array, its elements, the result and its elements: nothing is dropped one by one.
+    Jni::LocalFrame frame(env, static_cast<jint>(8 + 2 * args.size()));
     jstring name = TheMethodNames().Get(env, funcName);
-    jobjectArray array = Jni::NewStringArray(env, args);
+    jobjectArray array = Jni::NewStringArray(env, args, true);
     jobject result = isStatic
                          ? env->CallStaticObjectMethod(static_cast<jclass>(target.get()), invoke,
                                                        static_cast<jlong>(id), name, array)

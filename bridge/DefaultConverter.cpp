@@ -89,6 +89,16 @@ std::string FormatGeneral(F v, int precision) {
   return s;
 }
 
+std::string WriteInt32(int32_t v) {
+  char buf[16];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  (void)ec;
+  return std::string(buf, end);
+}
+std::string WriteBool(bool v) {
+  return v ? "True" : "False";
+}
+
 }  // namespace
 
 std::string DefaultConverter::FormatFloat(float v) {
@@ -129,10 +139,10 @@ DefaultConverter::DefaultConverter() {
 
   auto& enc = toNativeForceTransformerDict;
   enc[&TypeOf<int32_t>()] = [](const TypeDesc&, const Value& v) {
-    return std::to_string(v.has_value() ? std::any_cast<int32_t>(v) : 0);
+    return WriteInt32(v.has_value() ? std::any_cast<int32_t>(v) : 0);
   };
-  enc[&TypeOf<bool>()] = [](const TypeDesc&, const Value& v) -> std::string {
-    return v.has_value() && std::any_cast<bool>(v) ? "True" : "False";
+  enc[&TypeOf<bool>()] = [](const TypeDesc&, const Value& v) {
+    return WriteBool(v.has_value() && std::any_cast<bool>(v));
   };
   enc[&TypeOf<float>()] = [](const TypeDesc&, const Value& v) {
     return FormatFloat(v.has_value() ? std::any_cast<float>(v) : 0.0f);
@@ -146,6 +156,8 @@ DefaultConverter::DefaultConverter() {
 }
 
 void DefaultConverter::SetTypeConvert(const DecoderTable* fromRemote, const EncoderTable* toRemote) {
+  // Entries before a failing one stay, so the tables count as changed either way.
+  TablesChanged();
   if (fromRemote) {
     for (const auto& [type, decoder] : *fromRemote) {
       if (!_fromNativeForceTransformerDict.emplace(type, decoder).second)
@@ -158,6 +170,37 @@ void DefaultConverter::SetTypeConvert(const DecoderTable* fromRemote, const Enco
         throw std::invalid_argument("An item with the same key has already been added. Key: " + type->name);
     }
   }
+}
+
+// The same choices as StringToValue and ValueToString make, taken once per type.
+ResolvedType DefaultConverter::Resolve(const TypeDesc& type) {
+  ResolvedType resolved;
+  if (type.kind == TypeKind::Nullable) return resolved;
+  if (auto found = _fromNativeForceTransformerDict.find(&type.UsefulType());
+      found != _fromNativeForceTransformerDict.end()) {
+    resolved.decoder = &found->second;
+  }
+  // The built-in entries cannot be replaced (a second entry for a type fails), so these are for good.
+  if (&type == &TypeOf<int32_t>()) {
+    resolved.write = [](const void* v) { return WriteInt32(*static_cast<const int32_t*>(v)); };
+    resolved.read = [](const std::string& s, void* out) {
+      *static_cast<int32_t*>(out) = static_cast<int32_t>(ParseInteger(s, INT32_MIN, INT32_MAX, "an Int32"));
+    };
+  } else if (&type == &TypeOf<bool>()) {
+    resolved.write = [](const void* v) { return WriteBool(*static_cast<const bool*>(v)); };
+  } else if (&type == &TypeOf<float>()) {
+    resolved.write = [](const void* v) { return FormatFloat(*static_cast<const float*>(v)); };
+  } else if (&type == &TypeOf<double>()) {
+    resolved.write = [](const void* v) { return FormatDouble(*static_cast<const double*>(v)); };
+  }
+  auto found = toNativeForceTransformerDict.find(type.IsGeneric() ? type.genericDefinition : &type);
+  if (found != toNativeForceTransformerDict.end()) {
+    resolved.encoder = &found->second;
+  } else if (!type.IsGeneric() && !type.IsDelegate() && !type.IsInterface() &&
+             type.kind == TypeKind::String) {
+    resolved.plainString = true;
+  }
+  return resolved;
 }
 
 Value DefaultConverter::StringToValue(const TypeDesc* type, const ValueString& retStr) {
@@ -220,23 +263,7 @@ std::string DefaultConverter::ValueToString(const TypedValue& v) {
   if (type->IsInterface()) return EnterInTable(type, v.value);
   if (type->kind == TypeKind::String && v.value.has_value()) {
     // Most strings need no escaping: quote them directly, as the JSON writer would.
-    const auto& text = std::any_cast<const std::string&>(v.value);
-    bool plain = true;
-    for (char c : text) {
-      auto u = static_cast<unsigned char>(c);
-      if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') {
-        plain = false;
-        break;
-      }
-    }
-    if (plain) {
-      std::string out;
-      out.reserve(text.size() + 2);
-      out += '"';
-      out += text;
-      out += '"';
-      return out;
-    }
+    if (auto quoted = QuotePlain(std::any_cast<const std::string&>(v.value))) return std::move(*quoted);
   }
   return type->toJson(v.value).dump();
 }

@@ -19,6 +19,7 @@ class DefaultConverter : public IConverter, public IAttachCrossContext {
   // Adds the entries in the tables' order; a type already present fails (entries before it stay).
   void SetTypeConvert(const DecoderTable* fromRemoteConvertDic,
                       const EncoderTable* toRemoteConvertDic) override;
+  ResolvedType Resolve(const TypeDesc& type) override;
   Value StringToValue(const TypeDesc* type, const ValueString& retStr) override;
   std::string ValueToString(const TypedValue& value) override;
   // The proxy of the platform side's root object (id -1) for the interface type.

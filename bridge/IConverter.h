@@ -1,8 +1,14 @@
-// The value converter's contract: one value string per argument or result, by declared type.
+// The value converter's contract: one value string per argument or result, by declared type. The
+// typed forms resolve, once per declared type and converter, which table entry handles the type, so a
+// call does not search the tables per argument; an added entry makes them resolve again.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,9 +29,46 @@ using Encoder = std::function<std::string(const TypeDesc& type, const Value& val
 using DecoderTable = std::vector<std::pair<const TypeDesc*, Decoder>>;
 using EncoderTable = std::vector<std::pair<const TypeDesc*, Encoder>>;
 
+// What the typed forms keep for one declared type.
+struct ResolvedType {
+  // Writes a value of the type given by its address, for types whose text needs no state (the
+  // built-in numbers and flags): no boxing and no table entry on the way.
+  std::string (*write)(const void* value) = nullptr;
+  // The reading counterpart: parses a text that is never null into the value at `out`.
+  void (*read)(const std::string& text, void* out) = nullptr;
+  const Encoder* encoder = nullptr;  // the table entry writing the type, if it has one
+  const Decoder* decoder = nullptr;  // the table entry reading it (never for a nullable type)
+  bool plainString = false;          // a string without an entry: quoted directly when nothing needs escaping
+};
+
 class IConverter {
  public:
   virtual ~IConverter() = default;
+
+  // What handles `type` in the current tables; the default sends everything the general way.
+  virtual ResolvedType Resolve(const TypeDesc& type) {
+    (void)type;
+    return {};
+  }
+  // Unique to this converter and this state of its tables: resolutions kept under another value are
+  // redone. Values come from one process-wide count, so a converter at a freed one's address never
+  // sees the old one's resolutions.
+  uint64_t tablesVersion() const { return tablesVersion_; }
+
+  // A string value as JSON text when it needs no escaping (nothing to do but quote it).
+  static std::optional<std::string> QuotePlain(const std::string& text) {
+    for (char c : text) {
+      auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') return std::nullopt;
+    }
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+  }
+
   virtual void SetTypeConvert(const DecoderTable* fromRemoteConvertDic,
                               const EncoderTable* toRemoteConvertDic) = 0;
   virtual Value StringToValue(const TypeDesc* type, const ValueString& retStr) = 0;
@@ -35,12 +78,53 @@ class IConverter {
   // Typed forms: the declared type is T.
   template <class T>
   T StringToValueOf(const ValueString& retStr) {
+    const ResolvedType& resolved = ResolvedFor<T>();
+    if constexpr (std::is_default_constructible_v<T>) {
+      if (retStr && resolved.read) {
+        T out{};
+        resolved.read(*retStr, &out);
+        return out;
+      }
+    }
+    if (retStr && resolved.decoder) return FromValue<T>((*resolved.decoder)(TypeOf<T>(), *retStr));
     return FromValue<T>(StringToValue(&TypeOf<T>(), retStr));
   }
   template <class T>
   std::string ValueToStringOf(const T& value) {
+    const ResolvedType& resolved = ResolvedFor<T>();
+    if constexpr (std::is_same_v<T, std::string>) {
+      if (resolved.plainString) {
+        if (auto quoted = QuotePlain(value)) return std::move(*quoted);
+      }
+    }
+    if (resolved.write) return resolved.write(&value);
+    if (resolved.encoder) return (*resolved.encoder)(TypeOf<T>(), Value(value));
     return ValueToString(TypedValue{&TypeOf<T>(), Value(value)});
   }
+
+ protected:
+  // Called by a converter whenever its tables change.
+  void TablesChanged() { tablesVersion_ = NextTablesVersion(); }
+
+ private:
+  static uint64_t NextTablesVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1);
+  }
+  // Per thread, as proxies are called from any thread; one converter is in use at a time, so one
+  // slot per type is enough.
+  template <class T>
+  const ResolvedType& ResolvedFor() {
+    thread_local uint64_t version = 0;
+    thread_local ResolvedType resolved;
+    if (version != tablesVersion_) {
+      resolved = Resolve(TypeOf<T>());
+      version = tablesVersion_;
+    }
+    return resolved;
+  }
+
+  uint64_t tablesVersion_ = NextTablesVersion();
 };
 
 }  // namespace Trelvo::Cross::Impl

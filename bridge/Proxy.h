@@ -83,10 +83,26 @@ struct NativeInvocationHandler {
     if (!context)
       throw InvalidOperationException("the proxy is not bound to a context; proxies come from the converter");
     IConverter* converter = context->Converter();
-    Api::ArgStrings strings;
-    strings.reserve(sizeof...(TP));
-    (strings.emplace_back(converter->ValueToStringOf<TP>(p)), ...);
-    return InnerInvoke<TR>(context, objRef, methodName, strings);
+    // The argument strings of this thread's calls live in one kept array, so a warm call allocates
+    // none for it; a call made while one is being sent (from inside a converter) takes its own.
+    thread_local Api::ArgStrings kept;
+    thread_local bool inUse = false;
+    if (inUse) {
+      Api::ArgStrings strings;
+      strings.reserve(sizeof...(TP));
+      (strings.emplace_back(converter->ValueToStringOf<TP>(p)), ...);
+      return InnerInvoke<TR>(context, objRef, methodName, strings);
+    }
+    struct Release {
+      bool& flag;
+      ~Release() {
+        kept.clear();
+        flag = false;
+      }
+    } release{inUse};
+    inUse = true;
+    (kept.emplace_back(converter->ValueToStringOf<TP>(p)), ...);
+    return InnerInvoke<TR>(context, objRef, methodName, kept);
   }
 
   template <class TR>

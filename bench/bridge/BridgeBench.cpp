@@ -1,7 +1,10 @@
 // A proxy call with three arguments over the loop-back side and over JNI, each beside the raw call
 // doing the same work without the bridge: the loop-back channel called with ready value strings, and
-// a plain JNI static call passing the same string array. The loop-back side keeps no record of the
-// calls here. Prints the figures (medians and their ratios, see bench/BenchFigures.h) at the end.
+// plain JNI static calls passing the same strings. The JNI figure to hold the bridge to is the raw call
+// of the adapter's own "invoke" with the same object id (the same Java-side work: the reference
+// look-up and the dispatch by name); the echo static shows what plain JNI costs with no work at all.
+// The loop-back side keeps no record of the calls here. Prints the figures (medians and their ratios,
+// see bench/BenchFigures.h) at the end.
 #include <jni.h>
 
 #include <benchmark/benchmark.h>
@@ -47,9 +50,14 @@ void BM_LoopbackRawChannel3(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopbackRawChannel3)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The JVM compiles hot Java code as it goes; both JNI figures are taken after the same warm-up.
+constexpr int JNI_WARM_UP_CALLS = 20000;
+
 void BM_JniProxyCall3(benchmark::State& state) {
   TestSide& side = JvmSide();
   auto service = side.Service();
+  for (int i = 0; i < JNI_WARM_UP_CALLS; ++i)
+    benchmark::DoNotOptimize(ProxyCall(side, *service));
   for (auto _ : state)
     benchmark::DoNotOptimize(ProxyCall(side, *service));
 }
@@ -90,6 +98,58 @@ void BM_JniRawStaticCall3(benchmark::State& state) {
 }
 BENCHMARK(BM_JniRawStaticCall3)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void BM_JniRawAdapterInvoke3(benchmark::State& state) {
+  TestSide& side = JvmSide();
+  auto service = side.Service();
+  JNIEnv* env = Trelvo::Platform::Jni::JavaVm::Env();
+  jclass local = env->FindClass("com/kv/orlix/cross/zorbin/ZorbinCrossAdapter");
+  auto adapter = static_cast<jclass>(env->NewGlobalRef(local));
+  env->DeleteLocalRef(local);
+  jmethodID invoke = env->GetStaticMethodID(adapter, "invoke",
+                                            "(JLjava/lang/String;[Ljava/lang/String;)[Ljava/lang/String;");
+  jclass stringClass = env->FindClass("java/lang/String");
+  const std::u16string name = u"count";
+  const std::u16string args[] = {u"\"product-1\"", u"42", u"True"};
+  bool failed = false;
+  auto call = [&] {
+    env->PushLocalFrame(8);
+    jstring jname =
+        env->NewString(reinterpret_cast<const jchar*>(name.data()), static_cast<jsize>(name.size()));
+    jobjectArray array = env->NewObjectArray(3, stringClass, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      jstring s =
+          env->NewString(reinterpret_cast<const jchar*>(args[i].data()), static_cast<jsize>(args[i].size()));
+      env->SetObjectArrayElement(array, i, s);
+      env->DeleteLocalRef(s);
+    }
+    auto result = static_cast<jobjectArray>(
+        env->CallStaticObjectMethod(adapter, invoke, static_cast<jlong>(service->_ref), jname, array));
+    if (env->ExceptionCheck()) {
+      env->ExceptionDescribe();
+      failed = true;
+      env->PopLocalFrame(nullptr);
+      return;
+    }
+    auto first = static_cast<jstring>(env->GetObjectArrayElement(result, 0));
+    const jchar* chars = env->GetStringChars(first, nullptr);
+    std::u16string copy(reinterpret_cast<const char16_t*>(chars), env->GetStringLength(first));
+    env->ReleaseStringChars(first, chars);
+    benchmark::DoNotOptimize(copy);
+    env->PopLocalFrame(nullptr);
+  };
+  for (int i = 0; i < JNI_WARM_UP_CALLS && !failed; ++i)
+    call();
+  for (auto _ : state) {
+    call();
+    if (failed) {
+      state.SkipWithError("the adapter's invoke failed");
+      break;
+    }
+  }
+  env->DeleteGlobalRef(adapter);
+}
+BENCHMARK(BM_JniRawAdapterInvoke3)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,8 +159,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Figure("bridge proxy call, 3 arguments, loop-back", "BM_LoopbackProxyCall3",
                   "BM_LoopbackRawChannel3", "");
-  reporter.Figure("bridge proxy call, 3 arguments, JNI", "BM_JniProxyCall3", "BM_JniRawStaticCall3",
+  reporter.Figure("bridge proxy call, 3 arguments, JNI", "BM_JniProxyCall3", "BM_JniRawAdapterInvoke3",
                   "<= 1.3x");
+  reporter.Figure("bridge proxy call, 3 arguments, JNI, against a static doing no work", "BM_JniProxyCall3",
+                  "BM_JniRawStaticCall3", "");
   benchmark::Shutdown();
   return 0;
 }

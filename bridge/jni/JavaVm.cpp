@@ -141,57 +141,69 @@ void ThrowIfPending(JNIEnv* env) {
   throw Cross::PlatformException(text);
 }
 
+namespace {
+// A JNI function that failed by returning null has left its exception pending.
+[[noreturn]] void FailedWithNull(JNIEnv* env, const char* what) {
+  ThrowIfPending(env);
+  throw std::runtime_error(what);
+}
+}  // namespace
+
 jstring NewJavaString(JNIEnv* env, const std::string& utf8) {
   // Plain ASCII (most value strings) widens unit by unit without an allocation for short texts.
-  bool ascii = true;
-  for (char c : utf8) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
+  bool ascii = utf8.size() <= 256;
+  jchar units[256];
+  for (size_t i = 0; ascii && i < utf8.size(); ++i) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    ascii = c < 0x80;
+    units[i] = c;
   }
   jstring s = nullptr;
-  if (ascii && utf8.size() <= 256) {
-    jchar units[256];
-    for (size_t i = 0; i < utf8.size(); ++i)
-      units[i] = static_cast<jchar>(utf8[i]);
+  if (ascii) {
     s = env->NewString(units, static_cast<jsize>(utf8.size()));
   } else {
     std::u16string units = Cross::detail::Utf8ToUtf16(utf8);
     s = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
   }
-  ThrowIfPending(env);
+  if (!s) FailedWithNull(env, "could not make a Java string");
   return s;
 }
+
+namespace {
+std::string FromUnits(const jchar* chars, jsize length) {
+  for (jsize i = 0; i < length; ++i) {
+    if (chars[i] >= 0x80)
+      return Cross::detail::Utf16ToUtf8(
+          std::u16string_view(reinterpret_cast<const char16_t*>(chars), length));
+  }
+  std::string out(static_cast<size_t>(length), '\0');
+  for (jsize i = 0; i < length; ++i)
+    out[static_cast<size_t>(i)] = static_cast<char>(chars[i]);
+  return out;
+}
+}  // namespace
 
 Cross::ValueString FromJavaString(JNIEnv* env, jstring s) {
   if (!s) return std::nullopt;
   jsize length = env->GetStringLength(s);
+  if (length <= 256) {
+    // Short texts (most value strings) are copied out in one call, with nothing to pin or release;
+    // the range is the string's own, so it cannot throw.
+    jchar units[256];
+    env->GetStringRegion(s, 0, length, units);
+    return FromUnits(units, length);
+  }
   const jchar* chars = env->GetStringChars(s, nullptr);
   if (!chars) {
     ThrowIfPending(env);
     throw std::runtime_error("could not read a Java string");
   }
-  std::string out;
-  bool ascii = true;
-  for (jsize i = 0; i < length; ++i) {
-    if (chars[i] >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) {
-    out.resize(static_cast<size_t>(length));
-    for (jsize i = 0; i < length; ++i)
-      out[static_cast<size_t>(i)] = static_cast<char>(chars[i]);
-  } else {
-    out = Cross::detail::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(chars), length));
-  }
+  std::string out = FromUnits(chars, length);
   env->ReleaseStringChars(s, chars);
   return out;
 }
 
-jobjectArray NewStringArray(JNIEnv* env, const Cross::Api::ArgStrings& values) {
+jobjectArray NewStringArray(JNIEnv* env, const Cross::Api::ArgStrings& values, bool inFrame) {
   static jclass stringClass = [env] {
     jclass local = env->FindClass("java/lang/String");
     auto global = static_cast<jclass>(env->NewGlobalRef(local));
@@ -199,12 +211,13 @@ jobjectArray NewStringArray(JNIEnv* env, const Cross::Api::ArgStrings& values) {
     return global;
   }();
   jobjectArray array = env->NewObjectArray(static_cast<jsize>(values.size()), stringClass, nullptr);
-  ThrowIfPending(env);
+  if (!array) FailedWithNull(env, "could not make a Java string array");
   for (size_t i = 0; i < values.size(); ++i) {
     if (!values[i]) continue;
     jstring s = NewJavaString(env, *values[i]);
+    // In range and of the array's element type, so it cannot throw.
     env->SetObjectArrayElement(array, static_cast<jsize>(i), s);
-    env->DeleteLocalRef(s);
+    if (!inFrame) env->DeleteLocalRef(s);
   }
   return array;
 }
@@ -215,8 +228,8 @@ Cross::Api::ArgStrings FromStringArray(JNIEnv* env, jobjectArray array) {
   jsize n = env->GetArrayLength(array);
   out.reserve(n);
   for (jsize i = 0; i < n; ++i) {
+    // In range, so it cannot throw.
     auto s = static_cast<jstring>(env->GetObjectArrayElement(array, i));
-    ThrowIfPending(env);
     out.push_back(FromJavaString(env, s));
     if (s) env->DeleteLocalRef(s);
   }

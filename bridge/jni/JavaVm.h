@@ -1,7 +1,9 @@
 // The one JVM of the process and the JNI conventions of the Android transport: every thread that
 // calls into Java is attached on first use and detached when it ends; a pending Java exception
 // becomes a C++ exception carrying the Java message (no C++ exception crosses a JNI frame); strings
-// cross as UTF-16, never as modified UTF-8.
+// cross as UTF-16, never as modified UTF-8. A call looks for a pending exception once, after the Java
+// method returns: the JNI functions around it either cannot throw as used or say so by returning
+// null, which is what they are checked by.
 #pragma once
 
 #include <jni.h>
@@ -58,7 +60,9 @@ void ThrowIfPending(JNIEnv* env);
 jstring NewJavaString(JNIEnv* env, const std::string& utf8);
 // Null gives nullopt.
 Cross::ValueString FromJavaString(JNIEnv* env, jstring s);
-jobjectArray NewStringArray(JNIEnv* env, const Cross::Api::ArgStrings& values);
+// Inside a LocalFrame with room for every element, `inFrame` leaves the elements' local references
+// for the frame to drop.
+jobjectArray NewStringArray(JNIEnv* env, const Cross::Api::ArgStrings& values, bool inFrame = false);
 Cross::Api::ArgStrings FromStringArray(JNIEnv* env, jobjectArray array);
 
 // Pushes a local frame for one call and pops it on every path.

@@ -7,6 +7,7 @@
 #include "engine/core/Invokables.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/core/Time.h"
 #include "engine/core/detail/World.h"
 
@@ -27,6 +28,7 @@ void Behaviour::SetEnabled(bool enabled) {
   SHELL_ASSERT_MAIN_THREAD();
   CheckAlive();
   if (enabled_ == enabled) return;
+  SceneChanges::Note();
   enabled_ = enabled;
   if (!awoken_ || !ownerObject() || !ownerObject()->activeInHierarchy()) return;
   if (enabled && !enableCalled_) {

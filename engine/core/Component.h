@@ -3,6 +3,7 @@
 // every use of it throws DestroyedObjectError.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@ namespace engine {
 class GameObject;
 class Transform;
 class Fields;
+
+// Kind bits: type tests for the per-frame walks. A dynamic_cast walks the class tree comparing type
+// names; a component answers each test once that way and keeps the answer under the test's bit, as
+// its type never changes. The low byte is the core's; each folder above takes its own range
+// (engine/ui/UiKinds.h).
+namespace kind {
+inline constexpr uint32_t Behaviour = 1u << 0;
+}  // namespace kind
 
 class Component : public Object {
  public:
@@ -45,6 +54,16 @@ class Component : public Object {
   // this component keeps in documents; see docs/scene-format.md. Every override calls its base first.
   virtual void Transfer(Fields& fields);
 
+  // Whether this component is a T; `bit` is the kind bit kept for T (one bit per T, always the same).
+  template <class T>
+  bool IsKind(uint32_t bit) const {
+    if (!(knownKinds_ & bit)) {
+      if (dynamic_cast<const T*>(this)) kinds_ |= bit;
+      knownKinds_ |= bit;
+    }
+    return (kinds_ & bit) != 0;
+  }
+
   // Called on every component of an object whose transform got a new parent.
   virtual void OnTransformParentChanged() {}
   // Called on every component of an object whose layout rectangle changed size.
@@ -64,6 +83,9 @@ class Component : public Object {
   friend struct ComponentAccess;
   std::weak_ptr<GameObject> gameObject_;
   GameObject* owner_ = nullptr;
+  // Main thread, as the walks that ask are.
+  mutable uint32_t kinds_ = 0;
+  mutable uint32_t knownKinds_ = 0;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/core/Time.h"
 #include "engine/core/detail/World.h"
 
@@ -186,6 +187,7 @@ void GameObject::SetActive(bool value) {
   SHELL_ASSERT_MAIN_THREAD();
   CheckAlive();
   if (activeSelf_ == value) return;
+  SceneChanges::Note();
   bool was = activeInHierarchy();
   activeSelf_ = value;
   bool now = activeInHierarchy();
@@ -233,12 +235,15 @@ void GameObject::Attach(const std::shared_ptr<Component>& component) {
   auto self = std::static_pointer_cast<GameObject>(shared_from_this());
   ComponentAccess::Bind(*component, self);
   components_.push_back(component);
+  SceneChanges::Note();
   if (auto behaviour = std::dynamic_pointer_cast<Behaviour>(component)) detail::RegisterBehaviour(behaviour);
   if (detail::TheWorld().constructing == 0 && activeInHierarchy()) ComponentAccess::Activate(*component);
 }
 
 void GameObject::ReplaceTransform(const std::shared_ptr<Transform>& replacement) {
   auto old = transform_;
+  // The children move to a transform with no cached world values; theirs must go stale with it.
+  old->InvalidateWorld();
   auto self = std::static_pointer_cast<GameObject>(shared_from_this());
   ComponentAccess::Bind(*replacement, self);
   replacement->parent_ = old->parent_;
@@ -331,6 +336,7 @@ void GameObject::Destroy(const std::shared_ptr<Object>& object, double delay) {
     detail::TheWorld().delayedDestroys.push_back({object, Time::time() + delay});
     return;
   }
+  SceneChanges::Note();
   auto& world = detail::TheWorld();
   if (auto go = std::dynamic_pointer_cast<GameObject>(object)) {
     std::vector<std::shared_ptr<GameObject>> tree;

@@ -106,6 +106,15 @@ class GameObject : public Object {
     }
     return nullptr;
   }
+  // The first live T, tested by its kind bit (Component::IsKind); no handle is made. For per-frame
+  // walks.
+  template <typename T>
+  T* FindKind(uint32_t bit) const {
+    for (auto& c : components_) {
+      if (c->template IsKind<T>(bit) && !c->IsDestroyed()) return static_cast<T*>(c.get());
+    }
+    return nullptr;
+  }
   // By registered type name (scripts): the first component of that type or a type derived from it.
   std::shared_ptr<Component> GetComponent(const std::string& typeName) const;
   // Adds a component by registered type name; throws std::invalid_argument naming the registered

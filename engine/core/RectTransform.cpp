@@ -1,6 +1,7 @@
 // Layout rectangle arithmetic. The stored values are the anchors, pivot, size delta and anchored
 // position; the local x/y position, the rectangle and the offsets are derived from them and from the
-// parent's rectangle every time they are read.
+// parent's rectangle every time they are read. The world matrix cached by Transform depends on the
+// parent's rectangle too, so every change of the rectangle marks the subtree's world values stale.
 #include "engine/core/RectTransform.h"
 
 #include "engine/core/Fields.h"
@@ -8,10 +9,21 @@
 
 namespace engine {
 
+namespace {
+// Exact: setting the value already held changes nothing and must not mark caches stale.
+bool Same(Vector2 a, Vector2 b) {
+  return a.x == b.x && a.y == b.y;
+}
+}  // namespace
+
 Rect RectTransform::ParentRect() const {
-  auto p = parent();
-  if (auto rt = std::dynamic_pointer_cast<RectTransform>(p)) return rt->rect();
-  return {};
+  auto* p = ParentRectTransform();
+  return p ? p->rect() : Rect{};
+}
+
+const RectTransform* RectTransform::ParentRectTransform() const {
+  const Transform* p = parentTransform();
+  return p && p->isRectTransform() ? static_cast<const RectTransform*>(p) : nullptr;
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -37,40 +49,51 @@ Vector3 RectTransform::localPosition() const {
 void RectTransform::SetLocalPosition(Vector3 p) {
   CheckAlive();
   Vector2 ref = AnchorReference();
-  anchoredPosition_ = {p.x - ref.x, p.y - ref.y};
+  Vector2 anchored(p.x - ref.x, p.y - ref.y);
+  if (Same(anchored, anchoredPosition_) && p.z == localPosition_.z) return;
+  anchoredPosition_ = anchored;
   localPosition_ = p;
+  InvalidateWorld();
   OnPlacementChanged();
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
   CheckAlive();
+  if (Same(v, anchorMin_)) return;
   anchorMin_ = v;
   DimensionsChanged();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
   CheckAlive();
+  if (Same(v, anchorMax_)) return;
   anchorMax_ = v;
   DimensionsChanged();
 }
 void RectTransform::SetPivot(Vector2 v) {
   CheckAlive();
+  if (Same(v, pivot_)) return;
   pivot_ = v;
   DimensionsChanged();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
   CheckAlive();
+  if (Same(v, sizeDelta_)) return;
   sizeDelta_ = v;
   DimensionsChanged();
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
   CheckAlive();
+  if (Same(v, anchoredPosition_)) return;
   anchoredPosition_ = v;
+  InvalidateWorld();
   OnPlacementChanged();
 }
 void RectTransform::SetAnchoredPosition3D(Vector3 v) {
   CheckAlive();
+  if (Same({v.x, v.y}, anchoredPosition_) && v.z == localPosition_.z) return;
   anchoredPosition_ = {v.x, v.y};
   localPosition_.z = v.z;
+  InvalidateWorld();
   OnPlacementChanged();
 }
 
@@ -147,6 +170,9 @@ void RectTransform::OnPlacementChanged() {
 }
 
 void RectTransform::DimensionsChanged() {
+  // The local position follows the anchors, the pivot and the parent's rectangle, and the children's
+  // follow this rectangle, whether or not its size changed.
+  InvalidateWorld();
   Rect r = rect();
   Vector2 size(r.width, r.height);
   if (size.x == lastSize_.x && size.y == lastSize_.y) return;
@@ -157,7 +183,8 @@ void RectTransform::DimensionsChanged() {
       if (!c->IsDestroyed()) c->OnRectTransformDimensionsChange();
     }
     for (int i = 0; i < childCount(); ++i) {
-      if (auto child = std::dynamic_pointer_cast<RectTransform>(GetChild(i))) child->DimensionsChanged();
+      auto child = GetChild(i);
+      if (child->isRectTransform()) static_cast<RectTransform&>(*child).DimensionsChanged();
     }
   }
 }

@@ -10,6 +10,7 @@ namespace engine {
 
 class RectTransform : public Transform {
  public:
+  RectTransform() { isRect_ = true; }
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
@@ -53,6 +54,7 @@ class RectTransform : public Transform {
  private:
   // The parent's rectangle, or an empty one at the origin for a root (a canvas sizes itself).
   Rect ParentRect() const;
+  const RectTransform* ParentRectTransform() const;
   Vector2 AnchorReference() const;
   void DimensionsChanged();
 

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/core/detail/World.h"
 
 namespace engine {
@@ -21,7 +22,10 @@ namespace engine {
 using json = nlohmann::ordered_json;
 
 struct GameObjectAccess {
-  static void SetActiveSelf(GameObject& go, bool v) { go.activeSelf_ = v; }
+  static void SetActiveSelf(GameObject& go, bool v) {
+    SceneChanges::Note();
+    go.activeSelf_ = v;
+  }
   static void SetScene(GameObject& go, std::shared_ptr<detail::SceneData> s) { go.scene_ = std::move(s); }
 };
 

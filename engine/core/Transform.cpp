@@ -1,5 +1,5 @@
-// Transform placement and hierarchy. World values are derived on demand from the parent chain, so
-// nothing goes stale when an ancestor moves.
+// Transform placement and hierarchy. World values are derived from the parent chain when first asked
+// for and cached until a change up the chain marks them stale.
 #include "engine/core/Transform.h"
 
 #include <algorithm>
@@ -9,9 +9,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/core/detail/World.h"
 
 namespace engine {
+
+namespace {
+// Setting a value it already has changes nothing, so it must not mark caches stale: the canvas places
+// itself every frame. Exact comparison, as a tiny step is still a move.
+bool Same(Vector3 a, Vector3 b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool Same(Quaternion a, Quaternion b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+}  // namespace
 
 struct TransformAccess {
   // Placement changes reach every transform below, since their world values follow.
@@ -22,28 +34,57 @@ struct TransformAccess {
   }
 };
 
+void Transform::InvalidateWorld() {
+  SceneChanges::Note();
+  if (!worldValid_) return;
+  worldValid_ = false;
+  for (auto& child : children_)
+    child->transform_->InvalidateWorld();
+}
+
+void Transform::UpdateWorld() const {
+  if (worldValid_) return;
+  Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
+  if (parent_) {
+    parent_->UpdateWorld();
+    world_ = parent_->world_ * local;
+    worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  worldValid_ = true;
+}
+
 void Transform::SetLocalPosition(Vector3 p) {
   CheckAlive();
+  if (Same(p, localPosition_)) return;
   localPosition_ = p;
+  InvalidateWorld();
   OnPlacementChanged();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
   CheckAlive();
-  localRotation_ = q.normalized();
+  q = q.normalized();
+  if (Same(q, localRotation_)) return;
+  localRotation_ = q;
+  InvalidateWorld();
   OnPlacementChanged();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
   CheckAlive();
+  if (Same(s, localScale_)) return;
   localScale_ = s;
+  InvalidateWorld();
   OnPlacementChanged();
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
   CheckAlive();
-  Matrix4x4 local = Matrix4x4::TRS(localPosition(), localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  UpdateWorld();
+  return world_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
@@ -52,7 +93,8 @@ Matrix4x4 Transform::worldToLocalMatrix() const {
 
 Vector3 Transform::position() const {
   CheckAlive();
-  return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition()) : localPosition();
+  UpdateWorld();
+  return {world_(0, 3), world_(1, 3), world_(2, 3)};
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -62,7 +104,8 @@ void Transform::SetPosition(Vector3 p) {
 
 Quaternion Transform::rotation() const {
   CheckAlive();
-  return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+  UpdateWorld();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -145,6 +188,7 @@ void Transform::SetParent(const std::shared_ptr<Transform>& newParent, bool worl
     scene->roots.push_back(go);
     go->scene_ = scene;
   }
+  InvalidateWorld();
 
   if (worldPositionStays) {
     Quaternion parentRot = parent_ ? parent_->rotation() : Quaternion::identity();
@@ -155,6 +199,7 @@ void Transform::SetParent(const std::shared_ptr<Transform>& newParent, bool worl
                    safeDiv(worldScale.z, parentScale.z)};
     SetLocalPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint3x4(worldPos) : worldPos);
   }
+  InvalidateWorld();
   TransformAccess::NotifyPlacement(*this);
   for (auto& c : std::vector(go->components())) {
     if (!c->IsDestroyed()) c->OnTransformParentChanged();
@@ -216,6 +261,8 @@ void Transform::SetSiblingIndex(int index) {
   list->erase(it);
   index = std::clamp(index, 0, static_cast<int>(list->size()));
   list->insert(list->begin() + index, go);
+  // Sibling order is draw order, so hit tests see it.
+  SceneChanges::Note();
 }
 
 void Transform::SetAsLastSibling() {
@@ -268,7 +315,10 @@ void Transform::Transfer(Fields& f) {
   }
   f("rotation", localRotation_);
   f("scale", localScale_);
-  if (f.reading()) SetLocalPosition(p);
+  if (f.reading()) {
+    InvalidateWorld();
+    SetLocalPosition(p);
+  }
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Placement of a scene object: local position, rotation and scale relative to its parent, the world
 // placement derived from the parent chain, and the ordered list of children (sibling order is draw
-// and layout order for UI).
+// and layout order for UI). The world matrix and rotation are cached; any change of local placement,
+// of an ancestor's or of the parent marks the cache of the whole subtree stale.
 #pragma once
 
 #include <memory>
@@ -50,6 +51,10 @@ class Transform : public Component {
 
   // Hierarchy.
   std::shared_ptr<Transform> parent() const;
+  // The parent without a handle (null at a root), for per-frame walks up the chain.
+  const Transform* parentTransform() const { return parent_; }
+  // Whether this is a layout rectangle (RectTransform), without a cast.
+  bool isRectTransform() const { return isRect_; }
   // Moves this object under `parent` (null: to the root of its scene), last among its siblings.
   // With worldPositionStays the world placement is kept and the local one recomputed; without it the
   // local placement is kept. A parent inside this object's own subtree is refused with an error.
@@ -73,7 +78,12 @@ class Transform : public Component {
  protected:
   // Called after any change of local placement, and on the whole subtree after a parent change.
   virtual void OnPlacementChanged() {}
+  // Marks the cached world values of this transform and everything below it stale (and notes a scene
+  // change). Stops at a transform already stale: a cache is only filled after its parent's, so
+  // everything below a stale transform is stale too.
+  void InvalidateWorld();
   Vector3 localPosition_;
+  bool isRect_ = false;
 
  private:
   friend class GameObject;
@@ -82,6 +92,11 @@ class Transform : public Component {
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;  // owned by the parent's object; cleared when it goes
   std::vector<std::shared_ptr<GameObject>> children_;
+  // Fills the world cache if it is stale.
+  void UpdateWorld() const;
+  mutable Matrix4x4 world_;
+  mutable Quaternion worldRotation_;
+  mutable bool worldValid_ = false;
 };
 
 }  // namespace engine

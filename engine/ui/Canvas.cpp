@@ -12,7 +12,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -42,23 +44,41 @@ void Canvas::SetScaleFactor(float factor) {
   PlaceOnScreen();
 }
 
+// Sorting decides which canvas a hit lands on.
+void Canvas::SetSortingOrder(int order) {
+  if (order == sortingOrder_) return;
+  sortingOrder_ = order;
+  SceneChanges::Note();
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+  if (value == overrideSorting_) return;
+  overrideSorting_ = value;
+  SceneChanges::Note();
+}
+
 int Canvas::sortingOrder() const {
   if (isRootCanvas() || overrideSorting_) return sortingOrder_;
   return rootCanvas()->sortingOrder();
 }
 
 bool Canvas::isRootCanvas() const {
-  auto parent = transform()->parent();
-  return !parent || !parent->GetComponentInParent<Canvas>();
+  CheckAlive();
+  if (!ownerObject()) return true;
+  for (const GameObject* o = ownerObject()->ParentObject(); o; o = o->ParentObject()) {
+    if (o->FindKind<Canvas>(kind::Canvas)) return false;
+  }
+  return true;
 }
 
 std::shared_ptr<Canvas> Canvas::rootCanvas() const {
-  auto self = std::static_pointer_cast<Canvas>(std::const_pointer_cast<Object>(shared_from_this()));
-  std::shared_ptr<Canvas> root = self;
-  for (auto t = transform()->parent(); t; t = t->parent()) {
-    if (auto c = t->gameObject()->GetComponent<Canvas>()) root = c;
+  CheckAlive();
+  const Canvas* root = this;
+  for (const GameObject* o = ownerObject() ? ownerObject()->ParentObject() : nullptr; o;
+       o = o->ParentObject()) {
+    if (auto* c = o->FindKind<Canvas>(kind::Canvas)) root = c;
   }
-  return root;
+  return std::static_pointer_cast<Canvas>(std::const_pointer_cast<Object>(root->shared_from_this()));
 }
 
 Camera* Canvas::eventCamera() const {

@@ -39,9 +39,9 @@ class Canvas : public Behaviour {
   float planeDistance() const { return planeDistance_; }
   void SetPlaneDistance(float distance);
   int sortingOrder() const;
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetSortingOrder(int order);
   bool overrideSorting() const { return overrideSorting_; }
-  void SetOverrideSorting(bool value) { overrideSorting_ = value; }
+  void SetOverrideSorting(bool value);
   float scaleFactor() const { return scaleFactor_; }
   void SetScaleFactor(float factor);
   float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }

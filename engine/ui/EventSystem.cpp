@@ -4,17 +4,21 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -64,15 +68,16 @@ struct CanvasWalk {
     if (IsNull(object) || !object->activeInHierarchy()) return;
     if (!isRoot) {
       // A nested canvas that sorts on its own is hit-tested by its own raycaster.
-      auto nested = object->GetComponent<Canvas>();
+      auto* nested = object->FindKind<Canvas>(kind::Canvas);
       if (nested && nested->isActiveAndEnabled() && nested->overrideSorting() &&
-          object->GetComponent<GraphicRaycaster>()) {
+          object->FindKind<GraphicRaycaster>(kind::GraphicRaycaster)) {
         return;
       }
     }
     for (auto& component : object->components()) {
-      auto graphic = std::dynamic_pointer_cast<Graphic>(component);
-      if (!graphic || !graphic->isActiveAndEnabled()) continue;
+      if (!component->IsKind<Graphic>(kind::Graphic) || component->IsDestroyed()) continue;
+      auto* graphic = static_cast<Graphic*>(component.get());
+      if (!graphic->isActiveAndEnabled()) continue;
       int d = ++depth;
       if (!graphic->raycastTarget() || !graphic->Raycast(point, camera)) continue;
       RaycastResult hit;
@@ -308,11 +313,53 @@ void EventSystem::ProcessDrag(PointerEventData& data) {
   }
 }
 
+void EventSystem::GatherHitTestInputs(HitTestInputs& inputs) const {
+  inputs.sceneChanges = SceneChanges::count();
+  inputs.screenWidth = Screen::width();
+  inputs.screenHeight = Screen::height();
+  inputs.cameras.clear();
+  for (auto& raycaster : Raycasters()) {
+    auto r = raycaster.lock();
+    if (IsNull(r) || !r->isActiveAndEnabled()) continue;
+    const Camera* camera = r->eventCamera();
+    HitTestInputs::CameraState state;
+    state.camera = camera;
+    if (camera) {
+      state.orthographic = camera->orthographic;
+      state.orthographicSize = camera->orthographicSize;
+      state.fieldOfView = camera->fieldOfView;
+      state.nearClipPlane = camera->nearClipPlane;
+      state.farClipPlane = camera->farClipPlane;
+      state.depth = camera->depth;
+      state.x = camera->rect.x;
+      state.y = camera->rect.y;
+      state.width = camera->rect.width;
+      state.height = camera->rect.height;
+    }
+    inputs.cameras.push_back(state);
+  }
+  inputs.groups.clear();
+  for (const CanvasGroup* group : CanvasGroup::Enabled())
+    inputs.groups.push_back({group, group->blocksRaycasts, group->ignoreParentGroups});
+}
+
 void EventSystem::ProcessPointer(PointerEventData& data, bool pressed, bool released) {
   data.Reset();
-  std::vector<RaycastResult> hits;
-  RaycastAll(data, hits);
-  data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  // An earlier pointer's events this frame may have changed the scene.
+  if (SceneChanges::count() != hitInputs_.sceneChanges) {
+    hitInputs_.sceneChanges = SceneChanges::count();
+    hitMemos_.clear();
+  }
+  auto memo = hitMemos_.find(data.pointerId);
+  if (memo != hitMemos_.end() && memo->second.position.x == data.position.x &&
+      memo->second.position.y == data.position.y) {
+    data.pointerCurrentRaycast = memo->second.hit;
+  } else {
+    RaycastAll(data, hits_);
+    data.pointerCurrentRaycast = hits_.empty() ? RaycastResult{} : hits_.front();
+    hits_.clear();
+    hitMemos_[data.pointerId] = {data.position, data.pointerCurrentRaycast};
+  }
   auto current = data.pointerCurrentRaycast.gameObject;
   if (pressed) HandleEnterExit(data, current);
   ProcessPress(data, pressed, released);
@@ -325,6 +372,14 @@ void EventSystem::Process() {
   BaseEventData base(this);
   if (auto selected = currentSelectedGameObject())
     ExecuteEvents::Execute(selected, base, EventKind::UpdateSelected);
+
+  // Any change a hit test could see drops every pointer's kept hit. Gathered after the selected
+  // object's update, which may change the scene.
+  GatherHitTestInputs(scratchInputs_);
+  if (!(scratchInputs_ == hitInputs_)) {
+    std::swap(scratchInputs_, hitInputs_);
+    hitMemos_.clear();
+  }
 
   auto touches = Input::touches();
   if (!touches.empty()) {
@@ -339,6 +394,7 @@ void EventSystem::Process() {
       if (released) {
         HandleEnterExit(data, nullptr);
         pointers_.erase(touch.fingerId);
+        hitMemos_.erase(touch.fingerId);
       }
     }
   } else {
@@ -365,6 +421,8 @@ void EventSystem::Process() {
 
 void EventSystem::ReleaseAllPointers() {
   pointers_.clear();
+  hitMemos_.clear();
+  hitInputs_ = {};
 }
 
 void EventSystem::OnEnable() {

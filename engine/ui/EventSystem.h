@@ -1,9 +1,11 @@
 // The event system: the selected object, hit tests of the UI at a screen point (frontmost first), and
 // the per-frame pointer processing that turns input into enter/exit, down/up, click, drag and submit
 // events. One system is current at a time (the first enabled); it processes input in the frame's
-// input phase, before any component's Update.
+// input phase, before any component's Update. A pointer that has not moved over a scene that has not
+// changed keeps its last hit instead of hit-testing every canvas again.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -76,7 +78,32 @@ class EventSystem : public Behaviour {
   void OnDisable() override;
 
  private:
-  struct PointerState;
+  // Everything a hit test reads beyond the scene itself (which SceneChanges counts): the screen, the
+  // plain fields of the event cameras and of the canvas groups.
+  struct HitTestInputs {
+    struct CameraState {
+      const void* camera = nullptr;
+      bool orthographic = false;
+      float orthographicSize = 0, fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, depth = 0;
+      float x = 0, y = 0, width = 0, height = 0;
+      bool operator==(const CameraState&) const = default;
+    };
+    struct GroupState {
+      const void* group = nullptr;
+      bool blocksRaycasts = false, ignoreParentGroups = false;
+      bool operator==(const GroupState&) const = default;
+    };
+    uint64_t sceneChanges = 0;
+    int screenWidth = 0, screenHeight = 0;
+    std::vector<CameraState> cameras;
+    std::vector<GroupState> groups;
+    bool operator==(const HitTestInputs&) const = default;
+  };
+  struct HitMemo {
+    Vector2 position;
+    RaycastResult hit;
+  };
+  void GatherHitTestInputs(HitTestInputs& inputs) const;
   void ProcessPointer(PointerEventData& data, bool pressed, bool released);
   void HandleEnterExit(PointerEventData& data, const std::shared_ptr<GameObject>& newEnter);
   void ProcessPress(PointerEventData& data, bool pressed, bool released);
@@ -91,6 +118,11 @@ class EventSystem : public Behaviour {
   bool sendNavigationEvents_ = true;
   int hookId_ = 0;
   std::map<int, std::unique_ptr<PointerEventData>> pointers_;
+  // The hit of each pointer as of the last hit test, valid while hitInputs_ still holds.
+  std::map<int, HitMemo> hitMemos_;
+  HitTestInputs hitInputs_;
+  HitTestInputs scratchInputs_;
+  std::vector<RaycastResult> hits_;
 };
 
 }  // namespace engine

@@ -5,11 +5,13 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 #include "engine/media/Material.h"
 #include "engine/media/Shader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -22,12 +24,12 @@ void Graphic::SetColor(Color color) {
 }
 
 std::shared_ptr<RectTransform> Graphic::rectTransform() const {
-  auto rt = std::dynamic_pointer_cast<RectTransform>(transform());
-  if (!rt) {
+  auto t = transform();
+  if (!t->isRectTransform()) {
     throw std::logic_error("the UI graphic on \"" + name() +
                            "\" needs a RectTransform; create its object with CreateWithRectTransform");
   }
-  return rt;
+  return std::static_pointer_cast<RectTransform>(t);
 }
 
 std::shared_ptr<Canvas> Graphic::canvas() const {
@@ -36,6 +38,7 @@ std::shared_ptr<Canvas> Graphic::canvas() const {
 
 void Graphic::SetVerticesDirty() {
   if (IsDestroyed()) return;
+  SceneChanges::Note();
   verticesDirty_ = true;
   if (isActiveAndEnabled()) {
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(
@@ -45,12 +48,21 @@ void Graphic::SetVerticesDirty() {
 
 void Graphic::SetLayoutDirty() {
   if (IsDestroyed() || !isActiveAndEnabled()) return;
+  SceneChanges::Note();
   CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(
       std::static_pointer_cast<Component>(shared_from_this()));
   LayoutRebuilder::MarkLayoutForRebuild(std::dynamic_pointer_cast<RectTransform>(transform()));
 }
 
-void Graphic::SetMaterialDirty() {}
+void Graphic::SetMaterialDirty() {
+  SceneChanges::Note();
+}
+
+void Graphic::SetRaycastTarget(bool value) {
+  if (value == raycastTarget_) return;
+  raycastTarget_ = value;
+  SceneChanges::Note();
+}
 
 std::shared_ptr<Texture2D> Graphic::mainTexture() const {
   auto m = material();
@@ -83,6 +95,8 @@ void Graphic::SetAllDirty() {
 }
 
 void Graphic::UpdateGeometry() {
+  // A mask's hit test reads the mesh.
+  SceneChanges::Note();
   verticesDirty_ = false;
   VertexHelper vh;
   if (isActiveAndEnabled()) {
@@ -127,12 +141,15 @@ bool Graphic::Raycast(Vector2 screenPoint, Camera* eventCamera) const {
   if (!RectTransformUtility::RectangleContainsScreenPoint(*rectTransform(), screenPoint, eventCamera)) {
     return false;
   }
-  for (auto t = transform(); t; t = t->parent()) {
-    for (auto& component : t->gameObject()->components()) {
+  for (const GameObject* o = ownerObject(); o; o = o->ParentObject()) {
+    for (auto& component : o->components()) {
+      // Only the few filter types pay for the cast to the interface.
+      if (!component->IsKind<ICanvasRaycastFilter>(kind::RaycastFilter) || component->IsDestroyed()) continue;
+      if (component->IsKind<Behaviour>(kind::Behaviour) &&
+          !static_cast<const Behaviour&>(*component).isActiveAndEnabled())
+        continue;
       auto* filter = dynamic_cast<ICanvasRaycastFilter*>(component.get());
-      if (!filter || component->IsDestroyed()) continue;
-      if (auto* b = dynamic_cast<Behaviour*>(component.get()); b && !b->isActiveAndEnabled()) continue;
-      if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+      if (filter && !filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
     }
   }
   return true;

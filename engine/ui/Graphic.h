@@ -41,7 +41,7 @@ class Graphic : public Behaviour, public ICanvasElement {
   Color color() const { return color_; }
   void SetColor(Color color);
   bool raycastTarget() const { return raycastTarget_; }
-  void SetRaycastTarget(bool value) { raycastTarget_ = value; }
+  void SetRaycastTarget(bool value);
 
   // The object's layout rectangle; throws when the object has a plain transform.
   std::shared_ptr<RectTransform> rectTransform() const;

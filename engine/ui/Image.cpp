@@ -9,6 +9,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Fields.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 
 namespace engine {
 
@@ -91,6 +92,11 @@ bool Image::DrawnArea(Rect& r, Vector4& uv) const {
     }
   }
   return true;
+}
+
+void Image::SetAlphaHitTestMinimumThreshold(float threshold) {
+  alphaHitTestMinimumThreshold_ = threshold;
+  SceneChanges::Note();
 }
 
 bool Image::Raycast(Vector2 screenPoint, Camera* eventCamera) const {

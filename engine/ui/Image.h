@@ -37,7 +37,7 @@ class Image : public Graphic {
   // Pointer hits count only where the sprite's alpha is at least this (0..1); 0 takes every hit in
   // the rectangle without reading pixels.
   float alphaHitTestMinimumThreshold() const { return alphaHitTestMinimumThreshold_; }
-  void SetAlphaHitTestMinimumThreshold(float threshold) { alphaHitTestMinimumThreshold_ = threshold; }
+  void SetAlphaHitTestMinimumThreshold(float threshold);
   bool Raycast(Vector2 screenPoint, Camera* eventCamera) const override;
 
   // The sprite's texture, or the material's without a sprite.

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 
 namespace engine {
 
@@ -41,6 +42,7 @@ bool Enabled(const Mask& mask) {
 void Mask::SetShowMaskGraphic(bool value) {
   if (value == showMaskGraphic_) return;
   showMaskGraphic_ = value;
+  SceneChanges::Note();
   if (auto g = graphic()) g->SetMaterialDirty();
 }
 

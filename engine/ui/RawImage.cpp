@@ -4,6 +4,7 @@
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -52,16 +53,37 @@ template <typename Test>
 bool Climb(const GameObject& object, Test test) {
   for (const GameObject* o = &object; o; o = o->ParentObject()) {
     bool stop = false;
-    for (auto& group : o->GetComponents<CanvasGroup>()) {
-      if (!group->isActiveAndEnabled()) continue;
-      if (!test(*group)) return false;
-      stop = stop || group->ignoreParentGroups;
+    for (auto& component : o->components()) {
+      if (!component->IsKind<CanvasGroup>(kind::CanvasGroup) || component->IsDestroyed()) continue;
+      const auto& group = static_cast<const CanvasGroup&>(*component);
+      if (!group.isActiveAndEnabled()) continue;
+      if (!test(group)) return false;
+      stop = stop || group.ignoreParentGroups;
     }
     if (stop) break;
   }
   return true;
 }
 }  // namespace
+
+namespace {
+std::vector<const CanvasGroup*>& EnabledGroups() {
+  static std::vector<const CanvasGroup*> list;
+  return list;
+}
+}  // namespace
+
+const std::vector<const CanvasGroup*>& CanvasGroup::Enabled() {
+  return EnabledGroups();
+}
+
+void CanvasGroup::OnEnable() {
+  EnabledGroups().push_back(this);
+}
+
+void CanvasGroup::OnDisable() {
+  std::erase(EnabledGroups(), this);
+}
 
 bool CanvasGroup::AllowsRaycast(const GameObject& object) {
   return Climb(object, [](const CanvasGroup& g) { return g.blocksRaycasts; });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 
@@ -40,8 +41,15 @@ class CanvasGroup : public Behaviour {
   // Whether the groups above `object` (itself included) let it be hit and used.
   static bool AllowsRaycast(const GameObject& object);
   static bool AllowsInteraction(const GameObject& object);
+  // The enabled groups, in the order they were enabled. Their switches are plain fields, so whoever
+  // keeps a hit test across frames compares what these hold.
+  static const std::vector<const CanvasGroup*>& Enabled();
 
   void Transfer(Fields& fields) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/SceneChanges.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 void RectMask2D::SetPadding(Vector4 padding) {
   padding_ = padding;
+  SceneChanges::Note();
 }
 
 Rect RectMask2D::canvasRect() const {

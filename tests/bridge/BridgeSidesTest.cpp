@@ -141,6 +141,21 @@ TEST_P(BridgeSidesTest, StringsCrossAsUtf16) {
   EXPECT_EQ(service->Utf16Length("中文"), 2);
 }
 
+// Short texts take a path of their own through the transport (a fixed buffer), so lengths around its
+// end, and a text that stops being plain ASCII only at the end, are each checked both ways.
+TEST_P(BridgeSidesTest, TextsOfEveryLengthSurviveTheRoundTrip) {
+  auto service = side().Service();
+  for (size_t length : {0, 1, 253, 254, 255, 256, 257, 1000}) {
+    std::string ascii(length, 'a');
+    EXPECT_EQ(service->EchoAs<std::string>(ascii), ascii) << length;
+    if (length >= 2) {
+      std::string wide = ascii.substr(2) + "\xC3\xA9";  // the same number of units, the last one U+00E9
+      EXPECT_EQ(service->EchoAs<std::string>(wide), wide) << length;
+      EXPECT_EQ(service->Utf16Length(wide), static_cast<int32_t>(length - 1)) << length;
+    }
+  }
+}
+
 TEST_P(BridgeSidesTest, ArgumentsTravelInParameterOrder) {
   auto service = side().Service();
   EXPECT_EQ(service->Count(1, true, "c", 2.5), 4);

@@ -300,6 +300,30 @@ TEST_F(ConverterTest, ErrorTextsBecomeErrorsThroughTheInstalledReader) {
   SetPlatformErrorReader(installed);
 }
 
+// Calls keep what handles each declared type; an entry added later, or another converter, must not
+// find the kept choice of before.
+TEST_F(ConverterTest, KeptChoicesFollowAddedEntriesAndTheConverterInUse) {
+  EXPECT_EQ(conv().ValueToStringOf(std::string("x")), "\"x\"");
+  EXPECT_EQ(conv().StringToValueOf<int64_t>(std::string("5")), 5);
+  EXPECT_EQ(conv().ValueToStringOf(int32_t{12}), "12");
+
+  Impl::EncoderTable encoders = {{&TypeOf<std::string>(), [](const TypeDesc&, const Value& v) {
+                                    return "<" + FromValue<std::string>(Value(v)) + ">";
+                                  }}};
+  Impl::DecoderTable decoders = {{&TypeOf<int64_t>(), [](const TypeDesc&, const std::string& t) {
+                                    return Value(static_cast<int64_t>(100 + std::stoll(t)));
+                                  }}};
+  conv().SetTypeConvert(&decoders, &encoders);
+  EXPECT_EQ(conv().ValueToStringOf(std::string("x")), "<x>");
+  EXPECT_EQ(conv().StringToValueOf<int64_t>(std::string("5")), 105);
+
+  Impl::DefaultConverter other;
+  EXPECT_EQ(other.ValueToStringOf(std::string("x")), "\"x\"");
+  EXPECT_EQ(other.StringToValueOf<int64_t>(std::string("5")), 5);
+  EXPECT_EQ(conv().ValueToStringOf(std::string("x")), "<x>") << "back to the first converter";
+  EXPECT_EQ(other.ValueToStringOf(int32_t{-3}), "-3");
+}
+
 TEST_F(ConverterTest, SetTypeConvertFailsOnTheFirstRepeatedType) {
   Impl::DecoderTable decoders = {
       {&TypeOf<Item>(), [](const TypeDesc&, const std::string&) { return Value(Item{"custom"}); }},

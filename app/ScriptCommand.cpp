@@ -78,7 +78,9 @@ int ScriptCommand::Run(const ScriptOptions& options) {
   // The time-out holds inside Lua too: a script busy in a loop that never returns to the host is
   // stopped by the machine, as is one still running when a stop signal arrives.
   std::optional<StopSignals> signals(std::in_place);
-  lua::Vm& vm = *GlobalHost::luaEnv();
+  // Held for the whole run: the checks below read the machine after the script's own code ran.
+  const std::shared_ptr<lua::Vm> machine = GlobalHost::luaEnv();
+  lua::Vm& vm = *machine;
   vm.SetDeadline(options.timeout);
   // Why the script was stopped from outside, as an exit status; 0 when it was not.
   auto stopped = [&]() -> int {

@@ -12,6 +12,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -139,14 +140,21 @@ void GlobalHost::Awake() {
 }
 
 void GlobalHost::Start() {
-  auto machine = std::make_shared<lua::Vm>();
-  luaEnv() = machine;
-  machine->AddLoader("MyLoader", [](std::string& name) -> std::optional<std::string> {
-    auto bytes = MyLoader(name);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
-  });
-  if (State().setup) State().setup(*machine);
+  if (luaEnv()) {
+    // The machine lives for the whole process. A host that starts while it runs (a scene with its
+    // own host loaded after the first host started) keeps it: a new machine would close this one
+    // under the scripts, routines and binding contexts still running in it.
+    engine::Debug::Logf("_G on '{}': the Lua machine already runs; this host keeps it", gameObject()->name());
+  } else {
+    auto machine = std::make_shared<lua::Vm>();
+    luaEnv() = machine;
+    machine->AddLoader("MyLoader", [](std::string& name) -> std::optional<std::string> {
+      auto bytes = MyLoader(name);
+      if (!bytes) return std::nullopt;
+      return std::string(bytes->begin(), bytes->end());
+    });
+    if (State().setup) State().setup(*machine);
+  }
   engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
   engine::Application::SetTargetFrameRate(45);
 }

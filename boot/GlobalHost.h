@@ -31,8 +31,9 @@ class GlobalHost : public engine::Behaviour {
   static std::string UpdaterVer;
   static double lastGCTime;
   static constexpr double GCInterval = 1.0;
-  // The one machine; made before the host's first frame and never disposed. It is the process's
-  // machine of the Lua layer (lua::Vm::Process), where the parts beneath the host find it.
+  // The one machine; made before the first host's first frame and never disposed: a host that
+  // starts while it exists keeps it. It is the process's machine of the Lua layer
+  // (lua::Vm::Process), where the parts beneath the host find it.
   static std::shared_ptr<lua::Vm>& luaEnv();
 
   // The host component, set when it is created.

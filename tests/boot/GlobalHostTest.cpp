@@ -302,6 +302,37 @@ TEST_F(GlobalHostTest, ScriptsHoldTheMachineByReferenceSoReplacingItFreesIt) {
   EXPECT_EQ(testsupport::EvalText(other, "return tostring(Host._G.luaEnv)"), "nil");
 }
 
+// The machine lives for the whole process. A scene with its own host, loaded while the first host
+// runs or after it went with its scene, gives a second host that keeps the machine: the scripts'
+// state, their loader and their routines go on in it.
+TEST_F(GlobalHostTest, ASecondHostKeepsTheMachineThatRuns) {
+  const std::weak_ptr<lua::Vm> machine = GlobalHost::luaEnv();
+  AddScript("main", "return { name = 'main' }");
+  GlobalHost::luaEnv()->DoString("kept = require('main'); frames = 0");
+  GlobalHost::luaEnv()->DoString(
+      "Host._G.Instance:StartCoroutine(function() while true do coroutine.yield(); frames = frames + 1 end "
+      "end)");
+  struct Case {
+    const char* name;
+    bool firstDestroyed;
+    // Frames the routine on the first host has run: it goes on beside the second, and ends with
+    // its own host, never with the machine.
+    const char* frames;
+  };
+  const Case cases[] = {{"beside the first", false, "1"}, {"after the first", true, "1"}};
+  for (const Case& c : cases) {
+    if (c.firstDestroyed) engine::GameObject::Destroy(hostObject);
+    auto second = engine::GameObject::Create(c.name)->AddComponent<GlobalHost>();
+    Frame(0.5);
+    ASSERT_FALSE(machine.expired()) << c.name;
+    EXPECT_EQ(GlobalHost::luaEnv(), machine.lock()) << c.name;
+    EXPECT_EQ(GlobalHost::Instance(), second) << c.name;
+    EXPECT_EQ(Text("return tostring(kept == require('main')) .. ' ' .. Host._G.Instance.gameObject.name"),
+              std::string("true ") + c.name);
+    EXPECT_EQ(Text("return frames"), c.frames) << c.name;
+  }
+}
+
 TEST_F(GlobalHostTest, PointerAndScreenPointsConvertThroughTheMainCamera) {
   EXPECT_NE(Failure("Host._G.ScreenToWorldPoint(Host.Engine.Vector3(1, 2, 3))").find("no main camera"),
             std::string::npos);

@@ -34,6 +34,28 @@ local function lineReader(onMessage)
   end
 end
 
+-- Emoji objects below `transform` that are shown, and how many of them run a controller: an emoji
+-- whose number has no controller in the content stays still.
+local function countFaces(transform)
+  local shown, running = 0, 0
+  local function walk(t)
+    for i = 0, t.childCount - 1 do
+      local child = t:GetChild(i)
+      local object = child.gameObject
+      if object.activeInHierarchy then
+        local animator = object:GetComponent("Animator")
+        if animator ~= nil then
+          shown = shown + 1
+          if animator.runtimeAnimatorController ~= nil then running = running + 1 end
+        end
+        walk(child)
+      end
+    end
+  end
+  walk(transform)
+  return shown, running
+end
+
 -- Builds the view under `parent` (the main canvas by default) and connects it. `after` runs once,
 -- when the demo run is through with the view or the room cannot be reached.
 function M.open(after, parent)
@@ -98,8 +120,18 @@ function M.open(after, parent)
     if #page > 0 then oldest = page[1].id end
     if firstPage then
       firstPage = false
-      for _, m in ipairs(page) do vm.messages:add(vm.entry(m)) end
-      Debug.Log("chat: " .. #page .. " messages shown")
+      local faces = 0
+      for _, m in ipairs(page) do
+        vm.messages:add(vm.entry(m))
+        for _ in tostring(m.text):gmatch("#%d+") do faces = faces + 1 end
+      end
+      Debug.Log("chat: " .. #page .. " messages shown with " .. faces .. " emoji")
+      -- The list lays its rows out, then each text places its emoji a frame after its mesh.
+      net:StartCoroutine(function()
+        for _ = 1, 3 do coroutine.yield() end
+        local shown, running = countFaces(view.transform)
+        Debug.Log("chat: " .. shown .. " emoji on screen, " .. running .. " of them animated")
+      end)
       -- The demo run types a line and sends it, as a player would.
       typed = M.DEMO_LINE
       field.text = typed

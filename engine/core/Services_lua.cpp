@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Time.h"
 #include "lua/Binding.h"
@@ -56,7 +57,9 @@ void RegisterServicesLua(lua_State* L) {
       .StaticProperty("platform", []() { return std::string("LinuxPlayer"); })
       .StaticProperty("isPlaying", []() { return true; })
       .Function("Quit", [](std::optional<int> code) { Application::Quit(code.value_or(0)); })
-      .Function("OpenURL", &Application::OpenURL);
+      .Function("OpenURL", &Application::OpenURL)
+      // The shell's settings (settings.json and --set) as text; nil for a key that is not set.
+      .Function("GetSetting", [](const std::string& key) { return Settings::Find(key); });
 
   lua::Class<Screen>(L, "Engine.Screen")
       .Constant("NeverSleep", Screen::NeverSleep)

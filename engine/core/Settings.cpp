@@ -23,11 +23,13 @@ using enum SettingType;
 // (startupScene, targetFrameRate), the script loader (scriptKey), the script API
 // (deviceUniqueIdentifier), the UI (fontFile, ui.outlineShader), the renderer (shaderFolder), the web
 // layer (web.*), the platform bridge (bridge.classPath), the desktop platform stand-in (desktop.*) and
-// the demo's chat view (chatServer, the chat room's address that scripts/demo.sh hands over).
+// the demo's chat view (chatServer, the chat room's address that scripts/demo.sh hands over) and the
+// demo's views (demo.holdFrames, frames each view stays before the demo moves on, for screenshots).
 constexpr KnownSetting KNOWN[] = {
     {"area", Text},
     {"bridge.classPath", Text},
     {"chatServer", Text},
+    {"demo.holdFrames", Integer},
     {"desktop.adCreateCode", Integer},
     {"desktop.appKey", Text},
     {"desktop.birthday", Text},

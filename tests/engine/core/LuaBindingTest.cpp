@@ -11,6 +11,7 @@
 #include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/Settings.h"
 #include "lua/Binding.h"
 #include "support/EngineCoreLua.h"
 
@@ -182,6 +183,11 @@ TEST_F(EngineBindingTest, ProcessServicesPreferencesAndDeviceFacts) {
                  " .. tostring(S.deviceUniqueIdentifier == Host.Engine.SystemInfo.deviceUniqueIdentifier)"
                  " .. ' ' .. type(S.operatingSystem) .. type(S.deviceModel) .. type(S.deviceName)"),
             "32 true true stringstringstring");
+  engine::Settings::Set("demo.holdFrames", "12");
+  EXPECT_EQ(Text("local A = Host.Engine.Application"
+                 " return A.GetSetting('demo.holdFrames') .. ' ' .. tostring(A.GetSetting('no.such.key'))"),
+            "12 nil");
+  engine::Settings::Clear();
   vm->DoString("Host.Engine.Application.OpenURL('https://example.org/help') Host.Engine.Application.Quit(5)");
   EXPECT_EQ(opened, "https://example.org/help");
   EXPECT_EQ(engine::Application::quitRequested(), 5);

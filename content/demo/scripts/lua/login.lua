@@ -49,8 +49,7 @@ function start()
     show(status, line)
     Debug.Log("logged in as " .. vm.user.name .. " " .. vm.user.id .. " through " ..
       tostring(user.ServiceProvider))
-    openTutorial()
-    if dresser then dresser:SetActive(true) else finish(0) end
+    require 'hold'(function() openTutorial() if dresser then dresser:SetActive(true) else finish(0) end end)
   end, function(err)
     Debug.LogError("login failed: " .. tostring(err))
     finish(1)

@@ -24,7 +24,8 @@ using enum SettingType;
 // (deviceUniqueIdentifier), the UI (fontFile, ui.outlineShader), the renderer (shaderFolder), the web
 // layer (web.*), the platform bridge (bridge.classPath), the desktop platform stand-in (desktop.*) and
 // the demo's chat view (chatServer, the chat room's address that scripts/demo.sh hands over) and the
-// demo's views (demo.holdFrames, frames each view stays before the demo moves on, for screenshots).
+// demo's loading screen and login view (demo.holdFrames, frames each stays before the demo moves on,
+// for screenshots).
 constexpr KnownSetting KNOWN[] = {
     {"area", Text},
     {"bridge.classPath", Text},

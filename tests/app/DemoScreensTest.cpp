@@ -1,9 +1,9 @@
 // The demo as a player first sees it, drawn by the shipped shell from the packed demo (`gameshell
 // --screenshot`) and compared with reference pictures: the start-up screen with its progress bar and
-// version line in the first frame, and the login view with its sprites and localised text once the
-// update from a loopback patch server is in. "demo.holdFrames" keeps the login view on screen from
-// then on, so a late frame's screenshot finds it however long the download took (unthrottled frames
-// take about a millisecond; the loopback download a few).
+// version line in the first frame, then, once the update from a loopback patch server is in, the
+// loading screen and the login view with its sprites and localised text. "demo.holdFrames" keeps each
+// of the two on screen for that many frames, so frames well inside those spans find them however long
+// the download took (an unthrottled frame takes about a millisecond, the loopback download a few).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -72,18 +72,19 @@ TEST(DemoScreensTest, TheStartUpScreenAndTheLoginViewMatchTheirPictures) {
       return testsupport::HttpReply{404};
     return testsupport::HttpReply{200, Read(file)};
   });
-  const fs::path start = root / "start.png", login = root / "login.png";
+  const fs::path start = root / "start.png", loading = root / "loading.png", login = root / "login.png";
   int status = RunProcess(
       {GAMESHELL_EXE, "--package", (root / "demo.apk").string(), "--data", (root / "data").string(), "--set",
-       "patchServer=" + server.Url(""), "--set", "demo.holdFrames=100000", "--size", "360x640",
-       "--screenshot", "1:" + start.string() + ",3000:" + login.string()},
+       "patchServer=" + server.Url(""), "--set", "demo.holdFrames=2000", "--size", "360x640", "--screenshot",
+       "1:" + start.string() + ",1500:" + loading.string() + ",3800:" + login.string()},
       root / "run.log");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n"
                                                              << Read(root / "run.log");
   const std::string log = Read(root / "run.log");
   if (log.find("nothing is drawn") != std::string::npos) GTEST_SKIP() << "no GL driver here:\n" << log;
   ASSERT_NE(log.find("login view shown"), std::string::npos) << log;
-  for (const auto& [picture, name] : {std::pair{start, "demo_startup"}, std::pair{login, "demo_login"}}) {
+  for (const auto& [picture, name] : {std::pair{start, "demo_startup"}, std::pair{loading, "demo_loading"},
+                                      std::pair{login, "demo_login"}}) {
     SCOPED_TRACE(name);
     engine::RgbaImage image;
     std::string error;

@@ -112,6 +112,27 @@ TEST_F(GoldenSceneTest, ScenesMatchTheirReferencePictures) {
            pie->SetFillAmount(amounts[i]);
          }
        }},
+      // Quarter turns round the lower-left corner and half turns round the bottom's middle, both ways.
+      {"filled_radial_90_180",
+       [this] {
+         auto canvas = MakeCanvas();
+         const struct {
+           Image::FillMethod method;
+           bool clockwise;
+           float amount;
+         } fills[4] = {{Image::FillMethod::Radial90, true, 0.4f},
+                       {Image::FillMethod::Radial90, false, 0.75f},
+                       {Image::FillMethod::Radial180, true, 0.3f},
+                       {Image::FillMethod::Radial180, false, 0.8f}};
+         for (int i = 0; i < 4; ++i) {
+           auto pie = MakeImage("pie", canvas, 6 + 38.0f * i, 30, 34, 60);
+           pie->SetSprite(Sprite::Whole(Quadrants()));
+           pie->SetType(Image::Type::Filled);
+           pie->SetFillMethod(fills[i].method);
+           pie->SetFillClockwise(fills[i].clockwise);
+           pie->SetFillAmount(fills[i].amount);
+         }
+       }},
       {"text",
        [this] {
          auto canvas = Background();

@@ -14,6 +14,7 @@
 #include "engine/core/Invokables.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Settings.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
@@ -140,6 +141,10 @@ engine::Routine MyLoading::LoadTables() {
     Step();
     co_await engine::WaitSeconds{STEP_PAUSE};
   }
+  // A headless run's screenshots find the full bar for "demo.holdFrames" frames, however long the
+  // update before it took.
+  for (int i = engine::Settings::GetInt("demo.holdFrames", 0); i > 0; --i)
+    co_await engine::WaitFrame{};
   HandleEnd();
 }
 

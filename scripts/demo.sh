@@ -52,8 +52,13 @@ CHAT_URL=$(grep -o 'ws://127.0.0.1:[0-9]*/' "$OUT/chat.log" | head -1)
 [ -n "$CHAT_URL" ] || { echo "the chat room did not start:"; cat "$OUT/chat.log"; exit 1; }
 echo "chat room at $CHAT_URL"
 
+# A headless run that hangs is stopped; a person playing in a window takes the time they need.
+LIMIT=(timeout 120)
+for arg in "$@"; do
+  if [ "$arg" = --window ]; then LIMIT=(); fi
+done
 run() {
-  timeout 120 "$GAMESHELL" --package "$OUT/demo.apk" --data "$OUT/data" \
+  "${LIMIT[@]}" "$GAMESHELL" --package "$OUT/demo.apk" --data "$OUT/data" \
     --set "patchServer=$URL" --set "patchSigningPublicKey=$PUBLIC_KEY" \
     --set "chatServer=$CHAT_URL" "$@"
 }

@@ -113,6 +113,7 @@ void Camera::Transfer(Fields& f) {
   f("farClipPlane", farClipPlane);
   f("rect", rect);
   f("depth", depth);
+  f("backgroundColor", backgroundColor);
 }
 
 // ---- RectTransformUtility ----

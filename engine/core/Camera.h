@@ -23,6 +23,8 @@ class Camera : public Behaviour {
   // Viewport in screen fractions.
   Rect rect{0, 0, 1, 1};
   float depth = 0;
+  // What the camera's part of the screen is cleared to before anything is drawn over it.
+  Color backgroundColor = Color::black();
 
   // The first enabled camera tagged "MainCamera" on an active object, or null.
   static std::shared_ptr<Camera> main();

@@ -277,6 +277,7 @@ void RegisterCamerasAndScenes(lua_State* L) {
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("rect", &Camera::rect)
       .Field("depth", &Camera::depth)
+      .Field("backgroundColor", &Camera::backgroundColor)
       .Property("pixelRect", &Camera::pixelRect)
       .Property("pixelWidth", &Camera::pixelWidth)
       .Property("pixelHeight", &Camera::pixelHeight)

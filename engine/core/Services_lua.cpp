@@ -30,7 +30,7 @@ int LogAny(lua_State* L) {
 
 // The settings a script may read. Most settings are the shell's own business (keys among them), so
 // each one scripts need is named here rather than opening the whole store.
-constexpr std::string_view SCRIPT_SETTINGS[] = {"chatServer"};
+constexpr std::string_view SCRIPT_SETTINGS[] = {"chatServer", "demo.holdFrames"};
 
 std::optional<std::string> ScriptSetting(const std::string& key) {
   if (std::find(std::begin(SCRIPT_SETTINGS), std::end(SCRIPT_SETTINGS), key) == std::end(SCRIPT_SETTINGS)) {

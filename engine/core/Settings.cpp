@@ -24,12 +24,14 @@ using enum SettingType;
 // (startupScene, targetFrameRate), the script loader (scriptKey), the script API
 // (deviceUniqueIdentifier), the UI (fontFile, ui.outlineShader), the renderer (shaderFolder), the web
 // layer (web.*), the platform bridge (bridge.classPath), the desktop platform stand-in (desktop.*) and
-// the demo's chat view (chatServer, the chat room's address that scripts/demo.sh hands over, read
-// through the script API's Application.GetSetting).
+// the demo's chat view (chatServer, the chat room's address that scripts/demo.sh hands over) and the
+// demo's loading screen and login view (demo.holdFrames, frames each stays before the demo moves on,
+// for screenshots); scripts read those two through Application.GetSetting.
 constexpr KnownSetting KNOWN[] = {
     {"area", Text},
     {"bridge.classPath", Text},
     {"chatServer", Text},
+    {"demo.holdFrames", Integer},
     {"desktop.adCreateCode", Integer},
     {"desktop.appKey", Text},
     {"desktop.birthday", Text},

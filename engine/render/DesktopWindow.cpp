@@ -9,36 +9,45 @@
 namespace engine {
 namespace {
 
-KeyCode KeyOf(SDL_Keycode key) {
-  if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) return static_cast<KeyCode>(key);
+// A key of the window's keyboard as the engine's key. Printable keys (letters, digits, space) type
+// nothing themselves: their characters arrive as text events, with shift and the layout applied.
+struct Key {
+  KeyCode code = KeyCode::None;
+  bool typesItself = true;
+};
+
+Key KeyOf(SDL_Keycode key) {
+  if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9)) {
+    return {static_cast<KeyCode>(key), false};
+  }
   switch (key) {
+    case SDLK_SPACE:
+      return {KeyCode::Space, false};
     case SDLK_BACKSPACE:
-      return KeyCode::Backspace;
+      return {KeyCode::Backspace};
     case SDLK_TAB:
-      return KeyCode::Tab;
+      return {KeyCode::Tab};
     case SDLK_RETURN:
-      return KeyCode::Return;
+      return {KeyCode::Return};
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
-      return KeyCode::Escape;
-    case SDLK_SPACE:
-      return KeyCode::Space;
+      return {KeyCode::Escape};
     case SDLK_DELETE:
-      return KeyCode::Delete;
+      return {KeyCode::Delete};
     case SDLK_KP_ENTER:
-      return KeyCode::KeypadEnter;
+      return {KeyCode::KeypadEnter};
     case SDLK_UP:
-      return KeyCode::UpArrow;
+      return {KeyCode::UpArrow};
     case SDLK_DOWN:
-      return KeyCode::DownArrow;
+      return {KeyCode::DownArrow};
     case SDLK_RIGHT:
-      return KeyCode::RightArrow;
+      return {KeyCode::RightArrow};
     case SDLK_LEFT:
-      return KeyCode::LeftArrow;
+      return {KeyCode::LeftArrow};
     case SDLK_F1:
-      return KeyCode::F1;
+      return {KeyCode::F1};
     default:
-      return KeyCode::None;
+      return {};
   }
 }
 
@@ -84,6 +93,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const std::string& title, int
   // Paced by the shell's loop; the swap does not wait for the display as well.
   SDL_GL_SetSwapInterval(0);
   SDL_GL_GetDrawableSize(window, &w->width_, &w->height_);
+  // The engine's screen is the window's drawable from the start, as after every resize.
+  Screen::SetResolution(w->width_, w->height_);
   SDL_StartTextInput();
   return w;
 }
@@ -102,11 +113,13 @@ bool DesktopWindow::PumpEvents() {
   auto* window = static_cast<SDL_Window*>(window_);
   int windowW = 0, windowH = 0;
   SDL_GetWindowSize(window, &windowW, &windowH);
-  // Window points to drawn pixels, y up from the bottom as the engine's input has it.
+  // Window points to drawn pixels, y up from the bottom as the engine's input has it; a point is
+  // taken at its pixel's centre, so the top row of the window is still on the screen.
   auto toScreen = [&](int x, int y) {
     float sx = windowW > 0 ? static_cast<float>(width_) / static_cast<float>(windowW) : 1;
     float sy = windowH > 0 ? static_cast<float>(height_) / static_cast<float>(windowH) : 1;
-    return Vector2(static_cast<float>(x) * sx, static_cast<float>(height_) - static_cast<float>(y) * sy);
+    return Vector2((static_cast<float>(x) + 0.5f) * sx,
+                   static_cast<float>(height_) - (static_cast<float>(y) + 0.5f) * sy);
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -132,16 +145,31 @@ bool DesktopWindow::PumpEvents() {
       case SDL_MOUSEBUTTONUP:
         InputSimulator::MouseUp(ButtonOf(e.button.button), toScreen(e.button.x, e.button.y));
         break;
-      case SDL_MOUSEWHEEL:
-        InputSimulator::Scroll(Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
+      case SDL_MOUSEWHEEL: {
+        // A desktop set to natural scrolling reports the wheel flipped; the game wants the wheel's
+        // own direction, away from the user as up.
+        float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        InputSimulator::Scroll(Vector2(sign * e.wheel.preciseX, sign * e.wheel.preciseY));
         break;
-      case SDL_KEYDOWN:
-        if (!e.key.repeat) {
-          if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) InputSimulator::KeyDown(k);
+      }
+      case SDL_KEYDOWN: {
+        // A held key is one press to the game; only Backspace repeats, one more deletion for a text
+        // field per repeat (repeated characters arrive as text events).
+        if (e.key.repeat) {
+          if (e.key.keysym.sym == SDLK_BACKSPACE) InputSimulator::TypeText("\b");
+          break;
+        }
+        Key k = KeyOf(e.key.keysym.sym);
+        if (k.code == KeyCode::None) break;
+        if (k.typesItself) {
+          InputSimulator::KeyDown(k.code);
+        } else {
+          InputSimulator::KeyDownUntyped(k.code);
         }
         break;
+      }
       case SDL_KEYUP:
-        if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) InputSimulator::KeyUp(k);
+        if (Key k = KeyOf(e.key.keysym.sym); k.code != KeyCode::None) InputSimulator::KeyUp(k.code);
         break;
       case SDL_TEXTINPUT:
         InputSimulator::TypeText(e.text.text);

@@ -10,8 +10,8 @@ namespace engine {
 
 class DesktopWindow {
  public:
-  // A resizable window of `width` x `height` with its context current on this thread; null with `why`
-  // set when no display or no GL ES driver is there.
+  // A resizable window of `width` x `height` with its context current on this thread, the engine's
+  // screen set to its drawable; null with `why` set when no display or no GL ES driver is there.
   static std::unique_ptr<DesktopWindow> Open(const std::string& title, int width, int height,
                                              std::string* why);
   ~DesktopWindow();

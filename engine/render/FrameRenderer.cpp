@@ -2,6 +2,7 @@
 #include "engine/render/FrameRenderer.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/FrameCollector.h"
@@ -76,7 +77,9 @@ void FrameRenderer::RenderFrame() {
   } else {
     GLContext::BindDefaultTarget(width_, height_);
   }
-  drawCalls_ = renderer_->Draw(list_, width_, height_, clearColor_);
+  // The main camera's background is what a scene asks the screen to show behind its canvases.
+  auto camera = Camera::main();
+  drawCalls_ = renderer_->Draw(list_, width_, height_, camera ? camera->backgroundColor : clearColor_);
 }
 
 bool FrameRenderer::Compile(const Shader& shader) {

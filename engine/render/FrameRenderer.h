@@ -51,7 +51,8 @@ class FrameRenderer {
   // Writes the last frame as a PNG; false with `error` set (also without a driver).
   bool WriteScreenshot(const std::string& path, std::string* error) const;
 
-  // The colour the picture is cleared to before the canvases.
+  // The colour the picture is cleared to before the canvases when the scene has no main camera (with
+  // one, its backgroundColor).
   void SetClearColor(Color color) { clearColor_ = color; }
   // Compiles a shader now (its graphics would compile it on first draw); false when it does not
   // compile or nothing is drawn.

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneChanges.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/CanvasUpdateRegistry.h"
 #include "engine/ui/UiKinds.h"
 
@@ -93,6 +94,12 @@ void Canvas::PlaceOnScreen() {
   if (IsDestroyed() || !isRootCanvas() || renderMode_ == RenderMode::WorldSpace) return;
   auto rt = std::dynamic_pointer_cast<RectTransform>(transform());
   if (!rt) return;
+  // A scaler beside the canvas owns its scale: the factor follows the screen each time it is placed.
+  if (auto scaler = GetComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) {
+    float factor = scaler->CurrentScaleFactor();
+    scaleFactor_ = factor > 0 && std::isfinite(factor) ? factor : 1.0f;
+    referencePixelsPerUnit_ = scaler->referencePixelsPerUnit;
+  }
   if (renderMode_ == RenderMode::ScreenSpaceCamera && !IsNull(worldCamera_)) {
     Rect pixels = worldCamera_->pixelRect();
     float w = pixels.width / scaleFactor_, h = pixels.height / scaleFactor_;

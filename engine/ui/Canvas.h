@@ -1,6 +1,7 @@
 // The root of a drawn UI tree. A root canvas in overlay mode covers the screen, one world unit per
-// pixel divided by its scale factor; in camera mode it stands planeDistance in front of its camera and
-// is hit-tested through that camera. Sorting order puts whole canvases in front of one another.
+// pixel divided by its scale factor (a CanvasScaler on the same object sets that factor); in camera mode it
+// stands planeDistance in front of its camera and is hit-tested through that camera. Sorting order puts whole
+// canvases in front of one another.
 #pragma once
 
 #include <memory>

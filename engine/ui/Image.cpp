@@ -187,10 +187,28 @@ void Image::AddTiled(VertexHelper& vh, const Rect& r, const Vector4& uv) const {
   }
 }
 
-// A fan round the centre from the middle of the bottom edge through fillAmount of a turn; the fan's
-// points lie on the rectangle's edge, with a point at every corner passed, so the pie is cut exactly.
+// A fan from the sweep's pivot through fillAmount of its sweep; the fan's points lie on the
+// rectangle's edge, with a point at every corner passed, so the pie is cut exactly.
 void Image::AddRadial(VertexHelper& vh, const Rect& r, const Vector4& uv) const {
-  const Vector2 centre(r.x + r.width / 2, r.y + r.height / 2);
+  const bool cw = fillClockwise_;
+  Vector2 pivot, start;
+  float sweep = 2 * Mathf::PI;
+  switch (fillMethod_) {
+    case FillMethod::Radial90:
+      pivot = Vector2(r.xMin(), r.yMin());
+      start = cw ? Vector2(0, 1) : Vector2(1, 0);
+      sweep = Mathf::PI / 2;
+      break;
+    case FillMethod::Radial180:
+      pivot = Vector2(r.x + r.width / 2, r.yMin());
+      start = cw ? Vector2(-1, 0) : Vector2(1, 0);
+      sweep = Mathf::PI;
+      break;
+    default:
+      pivot = Vector2(r.x + r.width / 2, r.y + r.height / 2);
+      start = Vector2(0, -1);
+      break;
+  }
   auto vertex = [&](Vector2 p) {
     UIVertex v;
     v.position = Vector3(p.x, p.y, 0);
@@ -199,22 +217,40 @@ void Image::AddRadial(VertexHelper& vh, const Rect& r, const Vector4& uv) const 
     v.uv0 = Vector4(uv.x + (uv.z - uv.x) * s, uv.y + (uv.w - uv.y) * t, 0, 0);
     return v;
   };
-  // The point of the edge seen from the centre at `angle` (0 down, growing clockwise).
-  auto edgeAt = [&](float angle) {
-    float dx = -std::sin(angle) * (fillClockwise_ ? 1.0f : -1.0f), dy = -std::cos(angle);
-    float kx = std::abs(dx) > 1e-6f ? (r.width / 2) / std::abs(dx) : 1e30f;
-    float ky = std::abs(dy) > 1e-6f ? (r.height / 2) / std::abs(dy) : 1e30f;
-    float k = std::min(kx, ky);
-    return Vector2(centre.x + dx * k, centre.y + dy * k);
+  // The direction `angle` into the sweep, turning clockwise (y up) or counter-clockwise.
+  auto direction = [&](float angle) {
+    float c = std::cos(angle), s = cw ? -std::sin(angle) : std::sin(angle);
+    return Vector2(start.x * c - start.y * s, start.x * s + start.y * c);
   };
-  const float end = fillAmount_ * 2 * Mathf::PI;
+  // Where the ray from the pivot leaves the rectangle.
+  auto edgeAt = [&](float angle) {
+    Vector2 d = direction(angle);
+    auto exit = [](float p, float v, float lo, float hi) {
+      if (v > 1e-6f) return (hi - p) / v;
+      if (v < -1e-6f) return (lo - p) / v;
+      return 1e30f;
+    };
+    float k = std::min(exit(pivot.x, d.x, r.xMin(), r.xMax()), exit(pivot.y, d.y, r.yMin(), r.yMax()));
+    return Vector2(pivot.x + d.x * k, pivot.y + d.y * k);
+  };
+  const float end = fillAmount_ * sweep;
   std::vector<float> angles{0};
-  // Corner angles, clockwise from the bottom: lower left, upper left, upper right, lower right.
-  const float a = std::atan2(r.width / 2, r.height / 2);
-  for (float corner : {a, Mathf::PI - a, Mathf::PI + a, 2 * Mathf::PI - a})
-    if (corner < end) angles.push_back(corner);
+  // The corners the sweep passes, in sweep order (the pivot's own corner is none of them).
+  std::vector<float> corners;
+  for (Vector2 corner : {Vector2(r.xMin(), r.yMin()), Vector2(r.xMin(), r.yMax()),
+                         Vector2(r.xMax(), r.yMax()), Vector2(r.xMax(), r.yMin())}) {
+    Vector2 v(corner.x - pivot.x, corner.y - pivot.y);
+    if (std::abs(v.x) < 1e-4f && std::abs(v.y) < 1e-4f) continue;
+    float cross = start.x * v.y - start.y * v.x, dot = start.x * v.x + start.y * v.y;
+    float angle = std::atan2(cw ? -cross : cross, dot);
+    if (angle < 0) angle += 2 * Mathf::PI;
+    corners.push_back(angle);
+  }
+  std::sort(corners.begin(), corners.end());
+  for (float corner : corners)
+    if (corner > 1e-5f && corner < end) angles.push_back(corner);
   angles.push_back(end);
-  vh.AddVert(vertex(centre));
+  vh.AddVert(vertex(pivot));
   for (float angle : angles)
     vh.AddVert(vertex(edgeAt(angle)));
   for (int i = 1; i + 1 < vh.currentVertCount(); ++i)
@@ -227,7 +263,8 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
   if (!DrawnArea(r, uv)) return;
   if (type_ == Type::Sliced) return AddSliced(vh, r, uv);
   if (type_ == Type::Tiled) return AddTiled(vh, r, uv);
-  if (type_ == Type::Filled && fillMethod_ == FillMethod::Radial360) {
+  if (type_ == Type::Filled && (fillMethod_ == FillMethod::Radial90 || fillMethod_ == FillMethod::Radial180 ||
+                                fillMethod_ == FillMethod::Radial360)) {
     if (fillAmount_ >= 1) return AddQuad(vh, r, uv, color_);
     return AddRadial(vh, r, uv);
   }

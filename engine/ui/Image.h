@@ -14,8 +14,10 @@ class Sprite;
 class Image : public Graphic {
  public:
   enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
-  // How a Filled image grows with fillAmount: from one edge across, or round its centre.
-  enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 4 };
+  // How a Filled image grows with fillAmount: from one edge across, or as a sweep: a quarter turn
+  // round the lower-left corner (from the left edge), a half turn round the middle of the bottom edge
+  // (from the bottom's left half), or a whole turn round the centre (from straight down).
+  enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void SetSprite(std::shared_ptr<Sprite> sprite);
@@ -26,7 +28,8 @@ class Image : public Graphic {
   bool preserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool value);
   // Share of a Filled image that is drawn, 0..1: from the left (or bottom) edge, or for radial fills
-  // an angle from the bottom, clockwise unless fillClockwise is off.
+  // that share of the sweep, clockwise unless fillClockwise is off (counter-clockwise sweeps start
+  // from the other side: the bottom edge for a quarter turn, the bottom's right half for a half turn).
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);
   FillMethod fillMethod() const { return fillMethod_; }

@@ -20,7 +20,8 @@ namespace {
 struct KeyEvent {
   KeyCode key;
   bool down;
-  bool tap = false;  // released again one frame after it goes down
+  bool tap = false;   // released again one frame after it goes down
+  bool types = true;  // adds the character it types to the frame's text
 };
 struct MouseEvent {
   int button;  // -1 for a move
@@ -76,7 +77,7 @@ void Apply(InputState& s, const Event& event) {
     if (k->down) {
       if (s.held.insert(k->key).second) {
         s.down.insert(k->key);
-        if (char c = TypedChar(k->key)) s.typed.push_back(c);
+        if (char c = k->types ? TypedChar(k->key) : 0) s.typed.push_back(c);
       }
       if (k->tap) s.deferred.push_back(KeyEvent{k->key, false});
     } else if (s.held.erase(k->key)) {
@@ -226,6 +227,9 @@ void InputSimulator::KeyDown(KeyCode key) {
 }
 void InputSimulator::KeyUp(KeyCode key) {
   Queue(KeyEvent{key, false});
+}
+void InputSimulator::KeyDownUntyped(KeyCode key) {
+  Queue(KeyEvent{key, true, false, false});
 }
 void InputSimulator::TapKey(KeyCode key) {
   Queue(KeyEvent{key, true, true});

@@ -110,6 +110,10 @@ class InputSimulator {
  public:
   static void KeyDown(KeyCode key);
   static void KeyUp(KeyCode key);
+  // A key of a keyboard whose characters arrive as typed text of their own (TypeText), as a desktop
+  // window's text input sends them with shift and layout applied: the key is pressed but types nothing,
+  // so a letter is not typed twice.
+  static void KeyDownUntyped(KeyCode key);
   // Down in the next frame, up in the one after.
   static void TapKey(KeyCode key);
   static void MoveMouse(Vector2 position);

@@ -4,6 +4,7 @@
 #include "engine/core/AnimatableProperties.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -14,6 +15,7 @@ namespace engine {
 
 void RegisterUiComponents() {
   ComponentRegistry::Register<Canvas>("Canvas");
+  ComponentRegistry::Register<CanvasScaler>("CanvasScaler");
   ComponentRegistry::Register<Graphic>("Graphic");
   ComponentRegistry::Register<BaseMeshEffect>("BaseMeshEffect");
   ComponentRegistry::Register<Image>("Image");

@@ -5,6 +5,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -54,6 +55,34 @@ void RegisterUiLua(lua_State* L) {
       .Property("isRootCanvas", &Canvas::isRootCanvas)
       .Property("rootCanvas", &Canvas::rootCanvas)
       .Function("ForceUpdateCanvases", &Canvas::ForceUpdateCanvases);
+
+  using Scaler = CanvasScaler;
+  lua::Enum<Scaler::ScaleMode>(L, "Engine.UI.CanvasScaler.ScaleMode")
+      .Value("ConstantPixelSize", Scaler::ScaleMode::ConstantPixelSize)
+      .Value("ScaleWithScreenSize", Scaler::ScaleMode::ScaleWithScreenSize)
+      .Value("ConstantPhysicalSize", Scaler::ScaleMode::ConstantPhysicalSize);
+  lua::Enum<Scaler::ScreenMatchMode>(L, "Engine.UI.CanvasScaler.ScreenMatchMode")
+      .Value("MatchWidthOrHeight", Scaler::ScreenMatchMode::MatchWidthOrHeight)
+      .Value("Expand", Scaler::ScreenMatchMode::Expand)
+      .Value("Shrink", Scaler::ScreenMatchMode::Shrink);
+  lua::Enum<Scaler::Unit>(L, "Engine.UI.CanvasScaler.Unit")
+      .Value("Centimeters", Scaler::Unit::Centimeters)
+      .Value("Millimeters", Scaler::Unit::Millimeters)
+      .Value("Inches", Scaler::Unit::Inches)
+      .Value("Points", Scaler::Unit::Points)
+      .Value("Picas", Scaler::Unit::Picas);
+  lua::Class<Scaler>(L, "Engine.UI.CanvasScaler")
+      .Base<Behaviour>()
+      .Field("uiScaleMode", &Scaler::uiScaleMode)
+      .Field("scaleFactor", &Scaler::scaleFactor)
+      .Field("referencePixelsPerUnit", &Scaler::referencePixelsPerUnit)
+      .Field("referenceResolution", &Scaler::referenceResolution)
+      .Field("screenMatchMode", &Scaler::screenMatchMode)
+      .Field("matchWidthOrHeight", &Scaler::matchWidthOrHeight)
+      .Field("physicalUnit", &Scaler::physicalUnit)
+      .Field("fallbackScreenDPI", &Scaler::fallbackScreenDPI)
+      .Field("defaultSpriteDPI", &Scaler::defaultSpriteDPI)
+      .Property("currentScaleFactor", &Scaler::CurrentScaleFactor);
 
   lua::Class<Graphic>(L, "Engine.UI.Graphic")
       .Base<Behaviour>()

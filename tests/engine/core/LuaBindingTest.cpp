@@ -231,6 +231,11 @@ TEST_F(EngineBindingTest, ProcessServicesPreferencesAndDeviceFacts) {
                  " .. tostring(S.deviceUniqueIdentifier == Host.Engine.SystemInfo.deviceUniqueIdentifier)"
                  " .. ' ' .. type(S.operatingSystem) .. type(S.deviceModel) .. type(S.deviceName)"),
             "32 true true stringstringstring");
+  engine::Settings::Set("demo.holdFrames", "12");
+  EXPECT_EQ(Text("local A = Host.Engine.Application"
+                 " return A.GetSetting('demo.holdFrames')"),
+            "12");
+  engine::Settings::Clear();
   vm->DoString("Host.Engine.Application.OpenURL('https://example.org/help') Host.Engine.Application.Quit(5)");
   EXPECT_EQ(opened, "https://example.org/help");
   EXPECT_EQ(engine::Application::quitRequested(), 5);

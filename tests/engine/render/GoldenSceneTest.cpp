@@ -10,6 +10,7 @@
 #include "GoldenImage.h"
 #include "RenderFixture.h"
 #include "engine/media/LineRenderer.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectMask2D.h"
 
@@ -111,6 +112,27 @@ TEST_F(GoldenSceneTest, ScenesMatchTheirReferencePictures) {
            pie->SetFillAmount(amounts[i]);
          }
        }},
+      // Quarter turns round the lower-left corner and half turns round the bottom's middle, both ways.
+      {"filled_radial_90_180",
+       [this] {
+         auto canvas = MakeCanvas();
+         const struct {
+           Image::FillMethod method;
+           bool clockwise;
+           float amount;
+         } fills[4] = {{Image::FillMethod::Radial90, true, 0.4f},
+                       {Image::FillMethod::Radial90, false, 0.75f},
+                       {Image::FillMethod::Radial180, true, 0.3f},
+                       {Image::FillMethod::Radial180, false, 0.8f}};
+         for (int i = 0; i < 4; ++i) {
+           auto pie = MakeImage("pie", canvas, 6 + 38.0f * i, 30, 34, 60);
+           pie->SetSprite(Sprite::Whole(Quadrants()));
+           pie->SetType(Image::Type::Filled);
+           pie->SetFillMethod(fills[i].method);
+           pie->SetFillClockwise(fills[i].clockwise);
+           pie->SetFillAmount(fills[i].amount);
+         }
+       }},
       {"text",
        [this] {
          auto canvas = Background();
@@ -193,6 +215,40 @@ TEST_F(GoldenSceneTest, ScenesMatchTheirReferencePictures) {
     scene.build();
     auto picture = Draw();
     EXPECT_TRUE(golden::MatchesGolden(picture, std::string("scene_") + scene.name, {8, 0.002}));
+  }
+}
+
+// A landscape layout (160 x 120 units) on a landscape and a portrait screen: expanded, the whole
+// layout shows on both, centred on the portrait one with the screen's extra height above and below.
+TEST_F(GoldenSceneTest, AScaledCanvasKeepsItsLayoutOnScreensOfEitherShape) {
+  SKIP_WITHOUT_GL();
+  const struct {
+    const char* name;
+    int width, height;
+  } screens[] = {{"landscape", 160, 120}, {"portrait", 90, 160}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    Engine::ResetForTests();
+    SetUp();
+    renderer->Resize(screen.width, screen.height);
+    auto canvas = MakeCanvas();
+    auto scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {160, 120};
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+    // The layout's frame, centred on the canvas as a scene's full-screen panel is.
+    auto frame = MakeImage("frame", canvas, 0, 0, 160, 120);
+    auto rt = std::static_pointer_cast<RectTransform>(frame->transform());
+    rt->SetAnchorMin({0.5f, 0.5f});
+    rt->SetAnchorMax({0.5f, 0.5f});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetAnchoredPosition({0, 0});
+    frame->SetColor(Color(0.15f, 0.17f, 0.2f, 1));
+    MakeImage("corner", frame, 4, 4, 24, 24)->SetColor(Color(0.9f, 0.3f, 0.2f, 1));
+    MakeImage("badge", frame, 56, 36, 48, 48)->SetSprite(Sprite::Whole(Quadrants()));
+    MakeImage("bar", frame, 8, 100, 144, 12)->SetColor(Color(0.3f, 0.7f, 0.9f, 1));
+    auto picture = Draw();
+    EXPECT_TRUE(golden::MatchesGolden(picture, std::string("scaled_canvas_") + screen.name, {8, 0.004}));
   }
 }
 

@@ -4,7 +4,9 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Camera.h"
+#include "engine/core/DocumentAsset.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/imgui/GUI.h"
 #include "engine/imgui/GUIPass.h"
 #include "engine/imgui/ImguiComponents.h"
@@ -226,6 +228,34 @@ TEST_F(RenderPixelsTest, ACameraCanvasIsDrawnThroughItsCameraWhereItsGraphicsAre
     EXPECT_EQ(At(picture, 32, 22), (Color32{0, 0, 255, 255}));
     EXPECT_EQ(At(picture, 28, 35), (Color32{0, 0, 0, 255}));
     EXPECT_EQ(At(picture, 50, 52), (Color32{0, 0, 0, 255}));
+  }
+}
+
+// The scene's main camera says what shows behind the canvases; a camera that is not the main one
+// does not, and without a main camera the renderer's own clear colour stays.
+TEST_F(RenderPixelsTest, TheMainCamerasBackgroundColorIsWhatThePictureIsClearedTo) {
+  SKIP_WITHOUT_GL();
+  struct Case {
+    const char* name;
+    const char* tag;
+    Color32 expected;
+  } cases[] = {
+      {"main camera", "MainCamera", {51, 102, 204, 255}},
+      {"another camera", "Untagged", {0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::ResetForTests();
+    SetUp();
+    auto doc = nlohmann::ordered_json::parse(R"({"objects": [{"name": "Camera", "components": [
+        {"type": "Camera", "fields": {"backgroundColor": [0.2, 0.4, 0.8, 1]}}]}]})");
+    doc["objects"][0]["tag"] = c.tag;
+    SceneManager::LoadSceneFromAsset(SceneAsset(doc), "Backdrop");
+    auto canvas = MakeCanvas();
+    MakeImage("white", canvas, 40, 40, 20, 20);
+    auto picture = Draw();
+    EXPECT_EQ(At(picture, 10, 10), c.expected);
+    EXPECT_EQ(At(picture, 50, 50), (Color32{255, 255, 255, 255})) << "canvases are drawn over it";
   }
 }
 

@@ -67,3 +67,18 @@ TEST_F(InputFrames, TouchPhasesAdvanceAndTheFirstFingerDrivesThePrimaryButton) {
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_THROW(Input::GetTouch(0), std::out_of_range);
 }
+
+// A window's text input sends a keystroke twice: as the key and as the text it typed (with shift and
+// the keyboard layout applied). The key pressed untyped must leave the text to the text event alone.
+TEST_F(InputFrames, AKeyPressedUntypedLeavesItsCharacterToTheTypedText) {
+  InputSimulator::KeyDownUntyped(KeyCode::A);
+  InputSimulator::TypeText("A");
+  InputSimulator::KeyDown(KeyCode::Backspace);
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+  EXPECT_EQ(Input::inputString(), "A\b");
+  InputSimulator::KeyUp(KeyCode::A);
+  InputSimulator::KeyDown(KeyCode::A);
+  Frame();
+  EXPECT_EQ(Input::inputString(), "a") << "a key pressed as before types its character";
+}

@@ -49,3 +49,17 @@ TEST_F(UiLua, ScriptListenersAreAddedAndRemovedByFunction) {
   EXPECT_EQ(Eval("button.onClick:RemoveAllListeners() return button.onClick:GetListenerCount()"), "0");
   EXPECT_EQ(Eval("return Host.Engine.KeyCode.Escape"), "27");
 }
+
+TEST_F(UiLua, AScriptScalesItsCanvasWithTheScreen) {
+  auto canvas = MakeCanvas("hud");
+  EXPECT_EQ(Eval(R"(
+    local UI = Host.Engine.UI
+    local scaler = Host.Engine.GameObject.Find("hud"):AddComponent("CanvasScaler")
+    scaler.uiScaleMode = UI.CanvasScaler.ScaleMode.ScaleWithScreenSize
+    scaler.referenceResolution = Host.Engine.Vector2(400, 200)
+    scaler.screenMatchMode = UI.CanvasScaler.ScreenMatchMode.Expand
+    return scaler.currentScaleFactor)"),
+            "2.0");
+  Frame();
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2) << "800 x 600 against 400 x 200, the whole reference kept";
+}

@@ -42,7 +42,7 @@ function start()
     show(status, line)
     Debug.Log("logged in as " .. vm.user.name .. " " .. vm.user.id .. " through " ..
       tostring(user.ServiceProvider))
-    tour.start(VIEWS)
+    require 'hold'(function() tour.start(VIEWS) end)
   end, function(err)
     Debug.LogError("login failed: " .. tostring(err))
     finish(1)

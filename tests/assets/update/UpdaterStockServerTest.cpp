@@ -4,6 +4,7 @@
 // server saw come from its access log.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UpdaterFixture.h"
@@ -136,6 +138,11 @@ TEST_F(UpdaterStockServerTest, AServerThatGoesAwayAndComesBackFinishesTheUpdate)
     Start(nginx->Url(""));
     if (!c.atBoot) {
       ASSERT_TRUE(RunFrames([&] { return fs::exists(patchDir / *entries[0].Hash); }, FRAME, 30));
+      // nginx logs a request after its last byte is sent, so the body can be stored here before the
+      // line is written; killing the server then would lose the line the count below reads.
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (nginx->Requests(Target(*entries[0].Hash), 200) == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
       nginx->Stop();
     }
     EXPECT_FALSE(RunFrames([this] { return Is(State::Complete); }, FRAME, 15));

@@ -383,10 +383,12 @@ M.shown = shown
 
 local function viewBindingOf(view) return view:GetComponent("ViewBinding") end
 
-local function adaptersOf(view)
+-- The view's adapters by role; collected into roles, the binding state's own three lists.
+local function adaptersOf(view, roles)
   local ok, binding = pcall(viewBindingOf, view)
   if ok and binding ~= nil then return binding:GetAdapters() end
-  return Host.Morvel.WexelAdapter.Collector.Collect(view)
+  Host.Morvel.WexelAdapter.Collector.CollectInto(view, roles)
+  return roles
 end
 
 -- A view's bindings are records kept with the view's binding state, and a detached view's state goes
@@ -483,13 +485,16 @@ local function release(view)
   end
   view.vm = false
   view.count = 0
+  for _, list in ipairs(view.roles) do
+    for i = #list, 1, -1 do list[i] = nil end
+  end
   if #spareViews < MAX_SPARE_VIEWS then spareViews[#spareViews + 1] = view end
 end
 
 local function newView()
   -- Adapters (by instance id: one object may arrive as several script values) whose own report is
   -- being stored, so it is not written back to them.
-  local view = { vm = false, records = {}, count = 0, quiet = {}, attached = false }
+  local view = { vm = false, roles = {}, records = {}, count = 0, quiet = {}, attached = false }
   -- The view's detach function. The context that attached the view calls it once; the state is
   -- reused only after that call.
   view.detach = function() release(view) end
@@ -497,8 +502,8 @@ local function newView()
 end
 
 local function bindView(vm, view)
-  local roles = adaptersOf(view)
   local state = table.remove(spareViews) or newView()
+  local roles = adaptersOf(view, state.roles)
   state.vm = vm
 
   for _, adapter in ipairs(roles[1] or {}) do

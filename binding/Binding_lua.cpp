@@ -30,6 +30,38 @@ std::shared_ptr<Morvel::Context> NewContext(lua_State* L, lua::Rest args) {
   throw lua::ArgError("Morvel.Context takes a view-model name, a compiled options function, or nothing");
 }
 
+// Collector.CollectInto(view, roles): Collect's three lists written into roles[1], roles[2] and
+// roles[3], tables the caller keeps from one attach to the next (missing ones are made). A recycled
+// list row is collected on every move; reusing its tables leaves the collector nothing to find.
+void CollectInto(lua_State* L, const std::shared_ptr<engine::GameObject>& view, const lua::Value& roles) {
+  if (roles.Type() != LUA_TTABLE) throw lua::ArgError("Collector.CollectInto needs a table of three lists");
+  const auto lists = Morvel::WexelAdapter::Collector::Collect(view);
+  luaL_checkstack(L, 4, "collecting adapters");
+  roles.Push(L);
+  const int rolesIndex = lua_gettop(L);
+  for (size_t k = 0; k < lists.size(); ++k) {
+    const auto slot = static_cast<lua_Integer>(k + 1);
+    if (lua_rawgeti(L, rolesIndex, slot) != LUA_TTABLE) {
+      lua_pop(L, 1);
+      lua_createtable(L, static_cast<int>(lists[k].size()), 0);
+      lua_pushvalue(L, -1);
+      lua_rawseti(L, rolesIndex, slot);
+    }
+    lua_Integer i = 1;
+    for (const auto& adapter : lists[k]) {
+      lua::Stack<std::shared_ptr<Morvel::AdapterBase>>::Push(L, adapter);
+      lua_rawseti(L, -2, i++);
+    }
+    // Entries of a longer earlier collection.
+    for (auto n = static_cast<lua_Integer>(lua_rawlen(L, -1)); i <= n; ++i) {
+      lua_pushnil(L);
+      lua_rawseti(L, -2, i);
+    }
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
 }  // namespace
 
 void RegisterBindingLua(lua_State* L) {
@@ -51,7 +83,8 @@ void RegisterBindingLua(lua_State* L) {
   lua::Class<Morvel::HostModule>(L, "Morvel.HostModule").Base<engine::Object>();
 
   lua::Class<Morvel::WexelAdapter::Collector>(L, "Morvel.WexelAdapter.Collector")
-      .Function("Collect", &Morvel::WexelAdapter::Collector::Collect);
+      .Function("Collect", &Morvel::WexelAdapter::Collector::Collect)
+      .Function("CollectInto", &CollectInto);
 
   lua::Class<Context>(L, "Morvel.Context")
       .Function("New", &NewContext)

@@ -148,8 +148,25 @@ struct Shop {
   int row = 0, direction = 1, last = 0;
 };
 
+// The Lua heap's growth per frame with the collector stopped, once warm: the garbage each move
+// leaves, which the collector must later find in a heap as large as the view-model.
+double LuaBytesPerFrame(Shop& shop, int frames) {
+  for (int i = 0; i < frames; ++i)
+    shop.ScrollOneRow();
+  lua_State* L = shop.vm->State();
+  lua_gc(L, LUA_GCSTOP);
+  const auto bytes = [L] { return lua_gc(L, LUA_GCCOUNT) * 1024.0 + lua_gc(L, LUA_GCCOUNTB); };
+  const double before = bytes();
+  for (int i = 0; i < frames; ++i)
+    shop.ScrollOneRow();
+  const double grown = bytes() - before;
+  lua_gc(L, LUA_GCRESTART);
+  return grown / frames;
+}
+
 void BM_ScrollOneRowPerFrame(benchmark::State& state) {
   Shop shop(state.range(0));
+  state.counters["lua_bytes_per_frame"] = LuaBytesPerFrame(shop, 100);
   for (auto _ : state)
     shop.ScrollOneRow();
   if (shop.list->firstRow() < 0) state.SkipWithError("the window did not move");

@@ -51,6 +51,30 @@ TEST_F(CollectorTest, CollectIsReachableFromScriptsAsThreeArrays) {
             "3110name");
 }
 
+// The binding module collects a rebound view into the lists it kept from the view's last attach:
+// they must come out as Collect's lists, the same tables, with nothing left from a longer past.
+TEST_F(CollectorTest, CollectIntoRefillsTheCallersListsInPlace) {
+  auto view = engine::GameObject::Create("view");
+  view->AddComponent<InputAdapter>()->BindTo = "name";
+  view->AddComponent<TextAdapter>()->BindTo = "title";
+  SetGlobal("view", view);
+  EXPECT_EQ(Eval(R"(
+    local collector = Host.Morvel.WexelAdapter.Collector
+    local consumers = { "stale", "stale", "stale" }
+    local roles = { consumers }
+    collector.CollectInto(view, roles)
+    local before = #roles .. #roles[1] .. #roles[2] .. #roles[3]
+    roles[1][1].BindTo = "renamed"
+    roles[2][1] = "stale"
+    roles[2][2] = "stale"
+    collector.CollectInto(view, roles)
+    return before .. " " .. tostring(roles[1] == consumers) .. " " .. #roles[1] .. #roles[2] .. #roles[3] .. " " ..
+      roles[1][1].BindTo .. "," .. roles[1][2].BindTo .. "," .. roles[2][1].BindTo
+  )"),
+            "3210 true 210 renamed,title,renamed");
+  EXPECT_THROW(Eval("Host.Morvel.WexelAdapter.Collector.CollectInto(view, 3)"), std::exception);
+}
+
 TEST_F(CollectorTest, UpdateBindToRewritesFromTheAuthoredPathOnce) {
   struct Case {
     bool notSub;

@@ -1,5 +1,7 @@
 // The binding module of the demo content against probe adapters: what attach writes and installs,
 // how changes reach the adapters, and that detach leaves nothing behind.
+#include <algorithm>
+
 #include "BindingFixture.h"
 #include "binding/Context.h"
 
@@ -127,4 +129,42 @@ TEST_F(MorvelModule, RecycledItemIsBoundAtItsRewrittenPath) {
   context->Attach(view);
   Run("vm.items[1].name = 'stale'; vm.items[2].name = 'fresh'");
   EXPECT_EQ(name->shown, (Shown{"sword", "shield", "fresh"}));
+}
+
+// A recycling list may move a row while a change is being delivered, and the row's new binding
+// reuses the watcher tokens of its old one: the row hears that change only through its new binding,
+// never once more through a watcher the delivery had listed before the move.
+TEST_F(MorvelModule, AViewReboundWhileAChangeIsDeliveredIsWrittenOnceAtItsNewPath) {
+  constexpr int ROWS = 16;  // the delivery order is the token table's: many rows fall after the move
+  std::vector<std::shared_ptr<engine::GameObject>> rows;
+  std::vector<std::shared_ptr<TextAdapter>> names;
+  for (int i = 0; i < ROWS; ++i) {
+    rows.push_back(engine::GameObject::Create("row"));
+    names.push_back(rows.back()->AddComponent<TextAdapter>());
+    names.back()->BindTo = "name";
+    names.back()->UpdateBindTo("items[1]", 0);
+    context->Attach(rows.back());
+    SetGlobal("row" + std::to_string(i), rows.back());
+    SetGlobal("name" + std::to_string(i), names.back());
+  }
+  SetGlobal("context", context);
+  Run("require('morvel').watch(vm, 'items', function()\n"
+      "  for i = 0, " +
+      std::to_string(ROWS - 1) +
+      " do\n"
+      "    context:Detach(_G['row' .. i])\n"
+      "    _G['name' .. i]:UpdateBindTo('items[2]', 1)\n"
+      "    context:Attach(_G['row' .. i])\n"
+      "  end\n"
+      "end)");
+  Run("local morvel = require 'morvel'\n"
+      "vm.items = morvel.list { morvel.observable { name = 'first' }, morvel.observable { name = 'second' } "
+      "}");
+  for (int i = 0; i < ROWS; ++i) {
+    const Shown& shown = names[i]->shown;
+    EXPECT_EQ(shown.back(), "second") << "row " << i;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "second"), 1) << "row " << i;
+  }
+  for (const auto& row : rows)
+    context->Detach(row);
 }

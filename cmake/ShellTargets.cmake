@@ -31,6 +31,10 @@ function(shell_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE SHELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              SHELL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # GoogleTest, the JSON library and the standard headers are parsed once for all suites.
+  if(SHELL_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM shell_test_pch)
+  endif()
   # The ThreadSanitizer run builds only the suites labelled "threaded".
   if("threaded" IN_LIST ARG_LABELS)
     if(NOT TARGET threaded_tests)
@@ -47,6 +51,22 @@ function(shell_test name)
          "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
   endif()
+endfunction()
+
+# shell_test_pch()
+# The precompiled header every shell_test reuses. It is built with the same flags as the suites (a
+# header precompiled with other flags is rejected, and -Winvalid-pch makes that an error).
+function(shell_test_pch)
+  add_library(shell_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/Precompiled.cpp)
+  target_include_directories(shell_test_pch PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_options(shell_test_pch PRIVATE ${SHELL_WARNINGS})
+  target_link_libraries(shell_test_pch PRIVATE GTest::gtest)
+  target_compile_definitions(shell_test_pch PRIVATE SHELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                    SHELL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_precompile_headers(shell_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/Precompiled.h)
+  # The suites are executables (-fPIE); as a library this target would be compiled with -fPIC.
+  set_target_properties(shell_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(shell_test_pch PRIVATE $<$<BOOL:${CMAKE_POSITION_INDEPENDENT_CODE}>:-fPIE>)
 endfunction()
 
 # shell_bench(<name> SOURCES ... [DEPS ...])

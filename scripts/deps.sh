@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format mold
   liblua5.4-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   libboost-dev libboost-system-dev libcpp-httplib-dev libfmt-dev libcli11-dev libstb-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei libmpg123-dev libsndfile1-dev libzip-dev

@@ -12,10 +12,6 @@ namespace {
 
 constexpr double INFINITE = std::numeric_limits<double>::infinity();
 
-// Frame times summed in floating point fall a hair short of a duration given in single precision
-// (ten frames of 0.1 s against 0.1f): a position this close to a loop's end is at the end.
-constexpr double END_ALLOWANCE = 1e-6;
-
 }  // namespace
 
 Tween::Tween(TweenType type, const std::shared_ptr<Object>& target, float duration)
@@ -306,7 +302,7 @@ double Tween::SpanInSequence() const {
   return delay_ + std::max(0.0f, duration_) * std::min(LoopCount(), static_cast<double>(std::max(1, loops_)));
 }
 
-void Tween::Advance(double deltaTime) {
+void Tween::AdvanceFully(double deltaTime) {
   if (!alive_ || !playing_ || complete_) return;
   if (!playAnnounced_) {
     playAnnounced_ = true;

@@ -402,32 +402,6 @@ void Tween::MoveTo(double position, bool step) {
   if (step) Fire(Get(&Extras::onUpdate));
 }
 
-void Tween::ShowLoop(int loop, double time) {
-  const double d = duration_;
-  const bool backwards = loopType_ == LoopType::Yoyo && loop % 2 == 1;
-  const double local = d > 0 ? (backwards ? d - time : time) : d;
-  double eased;
-  if (extras_ && extras_->customEase) {
-    eased = d > 0 ? extras_->customEase(local, d) : 1.0;
-  } else {
-    const double overshoot = extras_ ? extras_->overshoot : DEFAULT_OVERSHOOT;
-    const double period = extras_ ? extras_->period : 0;
-    eased = d > 0 ? EaseValue(ease_, local / d, overshoot, period) : 1.0;
-  }
-  struct Applying {
-    Tween& t;
-    explicit Applying(Tween& tween) : t(tween) { t.applying_ = true; }
-    ~Applying() {
-      t.applying_ = false;
-      if (!t.alive_ && !t.released_) {
-        t.released_ = true;
-        t.Released();
-      }
-    }
-  } applying(*this);
-  Apply(eased, loopType_ == LoopType::Incremental ? loop : 0);
-}
-
 void Tween::Finish() {
   // Marked done before the callback so that a callback completing this target again finds nothing.
   complete_ = true;

@@ -163,8 +163,34 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // Sets the position and shows it, running the callbacks passed on the way.
   // `step`: moved by the runner (OnUpdate runs) rather than set by Goto, Rewind or Complete.
   void MoveTo(double position, bool step);
-  // The state at `time` seconds into loop `loop`.
-  void ShowLoop(int loop, double time);
+  // The state at `time` seconds into loop `loop`. Inline, as every step of every tween shows one.
+  void ShowLoop(int loop, double time) {
+    const double d = duration_;
+    const bool backwards = loopType_ == LoopType::Yoyo && loop % 2 == 1;
+    const double local = d > 0 ? (backwards ? d - time : time) : d;
+    double eased;
+    if (!extras_) {
+      eased = d > 0 ? EaseValue(ease_, local / d) : 1.0;
+    } else if (extras_->customEase) {
+      eased = d > 0 ? extras_->customEase(local, d) : 1.0;
+    } else {
+      eased = d > 0 ? EaseValue(ease_, local / d, extras_->overshoot, extras_->period) : 1.0;
+    }
+    // A tween killed from inside its own Apply lets go of what it animates through once Apply is
+    // over, whether Apply returns or throws.
+    struct Applying {
+      Tween& t;
+      explicit Applying(Tween& tween) : t(tween) { t.applying_ = true; }
+      ~Applying() {
+        t.applying_ = false;
+        if (!t.alive_ && !t.released_) {
+          t.released_ = true;
+          t.Released();
+        }
+      }
+    } applying(*this);
+    Apply(eased, loopType_ == LoopType::Incremental ? loop : 0);
+  }
   void Finish();
   // Marks it dead, runs OnKill and lets go of its callbacks.
   void Die();

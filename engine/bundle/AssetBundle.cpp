@@ -4,10 +4,8 @@
 #include "engine/bundle/AssetBundle.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <string_view>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -28,9 +26,6 @@ namespace engine {
 
 struct AssetBundle::Parsed {
   std::string image;
-  // Where the header begins in `image`: the bytes before it only place the data section (see
-  // DATA_ALIGNMENT).
-  size_t start = 0;
   std::vector<BundleEntry> entries;
   std::string error;
 };
@@ -39,45 +34,20 @@ namespace {
 
 constexpr uint64_t READ_CHUNK = 1 << 20;
 
-// A load copies the asset's bytes out of the image. A copy whose source starts a few bytes off a
-// cache line splits every wide load across two lines, which costs a small asset a good part of its
-// copy; so the data section is placed on a line boundary in memory, and assets at offsets that are
-// multiples of the line (as sizes often are) start on one.
-constexpr size_t DATA_ALIGNMENT = 64;
-
-// The bytes to leave before a header at `image` so that the data section `dataStart` bytes further
-// on begins on a boundary.
-size_t PadBefore(const char* image, uint64_t dataStart) {
-  const uintptr_t at = reinterpret_cast<uintptr_t>(image) + static_cast<uintptr_t>(dataStart);
-  return (DATA_ALIGNMENT - at % DATA_ALIGNMENT) % DATA_ALIGNMENT;
-}
-
 std::string Label(const std::string& path, uint64_t offset) {
   return offset == 0 ? "'" + NameForLog(path) + "'"
                      : fmt::format("'{}' at offset {}", NameForLog(path), offset);
 }
 
-// Checks a bundle image already in memory (from `out.start` on), and places its data section on a
-// boundary if it is not there yet: an image handed over from elsewhere is copied once for that.
+// Checks a bundle image already in memory.
 bool ParseImage(AssetBundle::Parsed& out) {
-  const std::string_view image = std::string_view(out.image).substr(out.start);
-  auto header = BundleFormat::ParseHeader(image, image.size(), &out.error);
+  auto header = BundleFormat::ParseHeader(out.image, out.image.size(), &out.error);
   if (!header) return false;
-  auto index = BundleFormat::ParseIndex(*header, image.substr(BundleFormat::HEADER_SIZE, header->indexSize),
-                                        &out.error);
+  auto index = BundleFormat::ParseIndex(
+      *header, std::string_view(out.image).substr(BundleFormat::HEADER_SIZE, header->indexSize), &out.error);
   if (!index) return false;
-  out.image.resize(out.start + header->TotalSize());
+  out.image.resize(header->TotalSize());
   out.entries = std::move(*index);
-  const uint64_t dataStart = BundleFormat::HEADER_SIZE + header->indexSize;
-  if (PadBefore(out.image.data() + out.start, dataStart) != 0) {
-    std::string placed;
-    placed.reserve(header->TotalSize() + DATA_ALIGNMENT - 1);
-    const size_t pad = PadBefore(placed.data(), dataStart);
-    placed.append(pad, '\0');
-    placed.append(std::string_view(out.image).substr(out.start));
-    out.image = std::move(placed);
-    out.start = pad;
-  }
   return true;
 }
 
@@ -104,15 +74,11 @@ AssetBundle::Parsed ReadBundle(const std::string& path, uint64_t offset,
     return out;
   }
   uint64_t total = header->TotalSize();
-  // Read to where its data section lands on a boundary, so that nothing is copied again.
-  out.image.resize(total + DATA_ALIGNMENT - 1);
-  out.start = PadBefore(out.image.data(), BundleFormat::HEADER_SIZE + header->indexSize);
-  out.image.resize(out.start + total);
-  char* const into = out.image.data() + out.start;
+  out.image.resize(total);
   bool ok = fseeko(f, static_cast<off_t>(region->offset + offset), SEEK_SET) == 0;
   for (uint64_t done = 0; ok && done < total;) {
     uint64_t n = std::min(READ_CHUNK, total - done);
-    ok = std::fread(into + done, 1, n, f) == n;
+    ok = std::fread(out.image.data() + done, 1, n, f) == n;
     done += n;
     if (progress) progress(static_cast<float>(done) / static_cast<float>(total));
   }
@@ -136,9 +102,8 @@ std::shared_ptr<AssetBundle> AssetBundle::FromParsed(Parsed parsed, const std::s
   auto bundle = std::make_shared<AssetBundle>();
   bundle->image_ = std::move(parsed.image);
   bundle->entries_ = std::move(parsed.entries);
-  const std::string_view image = std::string_view(bundle->image_).substr(parsed.start);
-  auto header = BundleFormat::ParseHeader(image, image.size(), nullptr);
-  bundle->dataStart_ = parsed.start + BundleFormat::HEADER_SIZE + header->indexSize;
+  auto header = BundleFormat::ParseHeader(bundle->image_, bundle->image_.size(), nullptr);
+  bundle->dataStart_ = BundleFormat::HEADER_SIZE + header->indexSize;
   bundle->byName_.Build(bundle->entries_);
   return bundle;
 }

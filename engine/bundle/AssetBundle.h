@@ -94,9 +94,7 @@ class AssetBundle : public Object {
   std::shared_ptr<Object> Read(size_t index, std::type_index type);
   static std::shared_ptr<AssetBundle> FromParsed(Parsed parsed, const std::string& label);
 
-  // The bundle from its header on, after a few bytes that put its data section on a cache line.
   std::string image_;
-  // Where the data section begins in image_.
   uint64_t dataStart_ = 0;
   std::vector<BundleEntry> entries_;
   // Name (any letter case) -> index rows with that name, in file order.

@@ -12,10 +12,6 @@ namespace {
 
 constexpr double INFINITE = std::numeric_limits<double>::infinity();
 
-// Frame times summed in floating point fall a hair short of a duration given in single precision
-// (ten frames of 0.1 s against 0.1f): a position this close to a loop's end is at the end.
-constexpr double END_ALLOWANCE = 1e-6;
-
 }  // namespace
 
 Tween::Tween(TweenType type, const std::shared_ptr<Object>& target, float duration)
@@ -306,7 +302,7 @@ double Tween::SpanInSequence() const {
   return delay_ + std::max(0.0f, duration_) * std::min(LoopCount(), static_cast<double>(std::max(1, loops_)));
 }
 
-void Tween::Advance(double deltaTime) {
+void Tween::AdvanceFully(double deltaTime) {
   if (!alive_ || !playing_ || complete_) return;
   if (!playAnnounced_) {
     playAnnounced_ = true;
@@ -404,32 +400,6 @@ void Tween::MoveTo(double position, bool step) {
   completedLoops_ = to;
   ShowLoop(to, position - to * d);
   if (step) Fire(Get(&Extras::onUpdate));
-}
-
-void Tween::ShowLoop(int loop, double time) {
-  const double d = duration_;
-  const bool backwards = loopType_ == LoopType::Yoyo && loop % 2 == 1;
-  const double local = d > 0 ? (backwards ? d - time : time) : d;
-  double eased;
-  if (extras_ && extras_->customEase) {
-    eased = d > 0 ? extras_->customEase(local, d) : 1.0;
-  } else {
-    const double overshoot = extras_ ? extras_->overshoot : DEFAULT_OVERSHOOT;
-    const double period = extras_ ? extras_->period : 0;
-    eased = d > 0 ? EaseValue(ease_, local / d, overshoot, period) : 1.0;
-  }
-  struct Applying {
-    Tween& t;
-    explicit Applying(Tween& tween) : t(tween) { t.applying_ = true; }
-    ~Applying() {
-      t.applying_ = false;
-      if (!t.alive_ && !t.released_) {
-        t.released_ = true;
-        t.Released();
-      }
-    }
-  } applying(*this);
-  Apply(eased, loopType_ == LoopType::Incremental ? loop : 0);
 }
 
 void Tween::Finish() {

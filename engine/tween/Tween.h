@@ -137,13 +137,60 @@ class Tween : public std::enable_shared_from_this<Tween> {
   friend class Tweens;
   friend class Sequence;
 
-  // The runner's step: `deltaTime` seconds of its clock.
-  void Advance(double deltaTime);
+  // Frame times summed in floating point fall a hair short of a duration given in single precision
+  // (ten frames of 0.1 s against 0.1f): a position this close to a loop's end is at the end.
+  static constexpr double END_ALLOWANCE = 1e-6;
+
+  // The runner's step: `deltaTime` seconds of its clock. Inline for the common case, a started
+  // single loop on its way past its delay: no loop to find, no end to reach, nothing to announce.
+  void Advance(double deltaTime) {
+    if (alive_ && playing_ && !complete_ && playAnnounced_ && started_ && loops_ == 1 &&
+        delayElapsed_ >= delay_) {
+      const double position = position_ + deltaTime;
+      const double d = duration_;
+      if (d > 0 && position < d * (1 - END_ALLOWANCE)) {
+        jumping_ = false;
+        position_ = position;
+        ShowLoop(0, position);
+        if (extras_ && extras_->onUpdate) Fire(extras_->onUpdate);
+        return;
+      }
+    }
+    AdvanceFully(deltaTime);
+  }
+  // Every other step: the play announced, the delay waited, loops passed, the end reached.
+  void AdvanceFully(double deltaTime);
   // Sets the position and shows it, running the callbacks passed on the way.
   // `step`: moved by the runner (OnUpdate runs) rather than set by Goto, Rewind or Complete.
   void MoveTo(double position, bool step);
-  // The state at `time` seconds into loop `loop`.
-  void ShowLoop(int loop, double time);
+  // The state at `time` seconds into loop `loop`. Inline, as every step of every tween shows one.
+  void ShowLoop(int loop, double time) {
+    const double d = duration_;
+    const bool backwards = loopType_ == LoopType::Yoyo && loop % 2 == 1;
+    const double local = d > 0 ? (backwards ? d - time : time) : d;
+    double eased;
+    if (!extras_) {
+      eased = d > 0 ? EaseValue(ease_, local / d) : 1.0;
+    } else if (extras_->customEase) {
+      eased = d > 0 ? extras_->customEase(local, d) : 1.0;
+    } else {
+      eased = d > 0 ? EaseValue(ease_, local / d, extras_->overshoot, extras_->period) : 1.0;
+    }
+    // A tween killed from inside its own Apply lets go of what it animates through once Apply is
+    // over, whether Apply returns or throws.
+    struct Applying {
+      Tween& t;
+      explicit Applying(Tween& tween) : t(tween) { t.applying_ = true; }
+      ~Applying() {
+        t.applying_ = false;
+        if (!t.alive_ && !t.released_) {
+          t.released_ = true;
+          t.Released();
+        }
+      }
+    } applying(*this);
+    Apply(eased, loopType_ == LoopType::Incremental ? loop : 0);
+  }
   void Finish();
   // Marks it dead, runs OnKill and lets go of its callbacks.
   void Die();

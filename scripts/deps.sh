@@ -9,7 +9,7 @@ PACKAGES=(
   libboost-dev libboost-system-dev libcpp-httplib-dev libfmt-dev libcli11-dev libstb-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei libmpg123-dev libsndfile1-dev libzip-dev
   locales default-jdk-headless libgtest-dev libgmock-dev libbenchmark-dev nginx-light
-  libegl-dev libgles-dev libgl1-mesa-dri libsdl2-dev xvfb xauth
+  libegl-dev libgles-dev libgl1-mesa-dri libsdl2-dev xvfb xauth libxtst6
 )
 
 missing=()

@@ -153,14 +153,14 @@ Vector2 MyOutline::UvPerUnit(Vector2 edge, Vector2 uvSpan, bool alongX) {
   return uvSpan * (sign / edge.magnitude());
 }
 
-void MyOutline::_SetNewPosAndUV(UIVertex& vertex, int pOutLineWidth, Vector2 pPosCenter, Vector2 uvPerUnitX,
-                                Vector2 uvPerUnitY, Vector2 pUVOriginMin, Vector2 pUVOriginMax) {
+void MyOutline::_SetNewPosAndUV(UIVertex& vertex, int pOutLineWidth, Vector2 pPosCenter, Vector2 uvPerUnitU,
+                                Vector2 uvPerUnitV, Vector2 pUVOriginMin, Vector2 pUVOriginMax) {
   const float dx = static_cast<float>(vertex.position.x > pPosCenter.x ? pOutLineWidth : -pOutLineWidth);
   const float dy = static_cast<float>(vertex.position.y > pPosCenter.y ? pOutLineWidth : -pOutLineWidth);
   vertex.position.x += dx;
   vertex.position.y += dy;
-  vertex.uv0.x += uvPerUnitX.x * dx + uvPerUnitY.x * dy;
-  vertex.uv0.y += uvPerUnitX.y * dx + uvPerUnitY.y * dy;
+  vertex.uv0.x += uvPerUnitU.x * dx + uvPerUnitV.x * dy;
+  vertex.uv0.y += uvPerUnitU.y * dx + uvPerUnitV.y * dy;
   vertex.uv1 = {pUVOriginMin.x, pUVOriginMin.y, 0, 0};
   vertex.uv2 = {pUVOriginMax.x, pUVOriginMax.y, 0, 0};
 }

@@ -44,11 +44,11 @@ class MyOutline : public engine::BaseMeshEffect {
   static const std::vector<engine::UIVertex>& scratch() { return m_VetexList; }
 
   // Enlarges one vertex of a triangle: moves it away from the triangle's centre `posCenter` by
-  // `pOutLineWidth` in x and in y, shifts its uv0 by `uvPerUnitX`/`uvPerUnitY` (the uv0 change of
+  // `pOutLineWidth` in x and in y, shifts its uv0 by `uvPerUnitU`/`uvPerUnitV` (the uv0 change of
   // one unit of movement along x and y, signed) times that movement, and stores the triangle's
   // texture rectangle in uv1 (min) and uv2 (max).
   static void _SetNewPosAndUV(engine::UIVertex& vertex, int pOutLineWidth, engine::Vector2 pPosCenter,
-                              engine::Vector2 uvPerUnitX, engine::Vector2 uvPerUnitY,
+                              engine::Vector2 uvPerUnitU, engine::Vector2 uvPerUnitV,
                               engine::Vector2 pUVOriginMin, engine::Vector2 pUVOriginMax);
   // The uv0 change of one unit of movement along the x axis (`alongX`) or the y axis: the edge
   // closest to that axis with its uv0 span, its length and its direction's sign on the axis.

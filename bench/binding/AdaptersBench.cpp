@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "binding/Binding_lua.h"
 #include "binding/Context.h"
 #include "binding/adapters/Adapters_lua.h"
@@ -164,39 +165,15 @@ void DirectTexts(benchmark::State& state) {
 }
 BENCHMARK(DirectTexts);
 
-// Remembers each benchmark's time per iteration so the ratio can be printed after the run; with
-// --benchmark_repetitions the median of the repetitions is used.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      std::string name = run.run_name.function_name;
-      double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[name] = perIteration;
-      } else if (run.run_type == Run::RT_Iteration) {
-        times[name] = perIteration;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) {
-    if (medians.count(name)) return medians[name];
-    return times.count(name) ? times[name] : 0.0;
-  }
-  std::map<std::string, double> times, medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double bound = reporter.Time("BoundTexts"), writes = reporter.Time("ScriptWrites"),
-         direct = reporter.Time("DirectTexts");
+  double bound = reporter.WallOf("BoundTexts"), writes = reporter.WallOf("ScriptWrites"),
+         direct = reporter.WallOf("DirectTexts");
   auto ratio = [direct](double t) { return t > 0 && direct > 0 ? t / direct : 0.0; };
   std::printf(
       "1,000 bound texts, 100 changing per frame: %.3f ms per frame (goal: at most 1 ms), %.2fx the time of "

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/BenchFigures.h"
 #include "binding/Binding_lua.h"
 #include "binding/ContextManager.h"
 #include "binding/lists/ListComponents.h"
@@ -172,30 +173,6 @@ void BM_ScrollOneRowPerFrame(benchmark::State& state) {
   if (shop.list->firstRow() < 0) state.SkipWithError("the window did not move");
 }
 
-// Remembers each run's time per iteration, by argument, so the ratio can be printed after the run;
-// with --benchmark_repetitions the median of the repetitions is used.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[name] = perIteration;
-      } else if (run.run_type == Run::RT_Iteration) {
-        times[name] = perIteration;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) {
-    if (medians.count(name)) return medians[name];
-    return times.count(name) ? times[name] : 0.0;
-  }
-  std::map<std::string, double> times, medians;
-};
-
 }  // namespace
 
 BENCHMARK(BM_ScrollOneRowPerFrame)->Arg(10000)->Arg(10)->Unit(benchmark::kMicrosecond);
@@ -203,10 +180,10 @@ BENCHMARK(BM_ScrollOneRowPerFrame)->Arg(10000)->Arg(10)->Unit(benchmark::kMicros
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double large = reporter.Time("BM_ScrollOneRowPerFrame/10000");
-  const double small = reporter.Time("BM_ScrollOneRowPerFrame/10");
+  const double large = reporter.WallOf("BM_ScrollOneRowPerFrame/10000");
+  const double small = reporter.WallOf("BM_ScrollOneRowPerFrame/10");
   std::printf(
       "recycling list scrolled one row per frame: %.3f ms per frame with 10,000 items (goal: at most 0.2 "
       "ms)\n",

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFigures.h"
 #include "diagnostics/ScreenLoger.h"
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
@@ -94,37 +95,14 @@ void EveryRowFrame(benchmark::State& state) {
 }
 BENCHMARK(EveryRowFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[name] = perIteration;
-      } else if (run.run_type == Run::RT_Iteration) {
-        times[name] = perIteration;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) {
-    if (medians.count(name)) return medians[name];
-    return times.count(name) ? times[name] : 0.0;
-  }
-  std::map<std::string, double> times;
-  std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double small = reporter.Time("ConsoleFrame/100"), large = reporter.Time("ConsoleFrame/10000");
-  double plain = reporter.Time("EveryRowFrame/10000");
+  double small = reporter.WallOf("ConsoleFrame/100"), large = reporter.WallOf("ConsoleFrame/10000");
+  double plain = reporter.WallOf("EveryRowFrame/10000");
   if (small > 0 && large > 0) {
     std::printf("Console frame: %.1f us with 10,000 lines, %.1f us with 100: %.2fx (goal: at most 1.5x)\n",
                 large * 1e6, small * 1e6, large / small);

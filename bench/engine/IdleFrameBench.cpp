@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -96,41 +97,17 @@ BENCHMARK(BM_IdleFrame1000Widgets)->Unit(benchmark::kMicrosecond)->Repetitions(5
 BENCHMARK(BM_IdleFrameEmptyScene)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_MovingPointerFrame1000Widgets)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Remembers each benchmark's time per iteration so the ratio can be printed after the run; with
-// repetitions the median of the repetitions is used.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      std::string name = run.run_name.function_name;
-      double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[name] = perIteration;
-      } else if (run.run_type == Run::RT_Iteration) {
-        times[name] = perIteration;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) {
-    if (medians.count(name)) return medians[name];
-    return times.count(name) ? times[name] : 0.0;
-  }
-  std::map<std::string, double> times, medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf(
       "idle frame, 1,000 widgets under a canvas: %.1f us (goal: at most 50 us); empty scene %.2f us; "
       "pointer moving every frame %.1f us\n",
-      reporter.Time("BM_IdleFrame1000Widgets") * 1e6, reporter.Time("BM_IdleFrameEmptyScene") * 1e6,
-      reporter.Time("BM_MovingPointerFrame1000Widgets") * 1e6);
+      reporter.WallOf("BM_IdleFrame1000Widgets") * 1e6, reporter.WallOf("BM_IdleFrameEmptyScene") * 1e6,
+      reporter.WallOf("BM_MovingPointerFrame1000Widgets") * 1e6);
   benchmark::Shutdown();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
@@ -74,38 +75,14 @@ void PlainLoop(benchmark::State& state) {
 }
 BENCHMARK(PlainLoop);
 
-// Remembers each benchmark's time per iteration so the ratio can be printed after the run; with
-// --benchmark_repetitions the median of the repetitions is used.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      std::string name = run.run_name.function_name;
-      double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[name] = perIteration;
-      } else if (run.run_type == Run::RT_Iteration) {
-        times[name] = perIteration;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) {
-    if (medians.count(name)) return medians[name];
-    return times.count(name) ? times[name] : 0.0;
-  }
-  std::map<std::string, double> times, medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ours = reporter.Time("TweensFrame"), plain = reporter.Time("PlainLoop");
+  double ours = reporter.WallOf("TweensFrame"), plain = reporter.WallOf("PlainLoop");
   std::printf(
       "10,000 tweens, one frame: the tween runner takes %.2fx the time of a plain loop (goal: at most 2x)\n",
       ours > 0 && plain > 0 ? ours / plain : 0.0);

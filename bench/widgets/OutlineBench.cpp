@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
@@ -63,38 +64,14 @@ void OutlineMesh(benchmark::State& state) {
 }
 BENCHMARK(OutlineMesh);
 
-// Remembers each benchmark's time per iteration so the ratio can be printed after the run; with
-// --benchmark_repetitions the median of the repetitions is used.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.error_occurred) continue;
-      std::string name = run.run_name.function_name;
-      double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians[name] = perIteration;
-      } else if (run.run_type == Run::RT_Iteration) {
-        times[name] = perIteration;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) {
-    if (medians.count(name)) return medians[name];
-    return times.count(name) ? times[name] : 0.0;
-  }
-  std::map<std::string, double> times, medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double outline = reporter.Time("OutlineMesh"), copy = reporter.Time("CopyMesh");
+  double outline = reporter.WallOf("OutlineMesh"), copy = reporter.WallOf("CopyMesh");
   std::printf("1,000-glyph text mesh: copy and outline take %.2fx the time of the copy alone\n",
               outline > 0 && copy > 0 ? outline / copy : 0.0);
   benchmark::Shutdown();

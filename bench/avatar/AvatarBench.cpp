@@ -20,6 +20,7 @@
 #include "avatar/AttachmentManager.h"
 #include "avatar/MySpine.h"
 #include "avatar/SkinManager.h"
+#include "bench/BenchFigures.h"
 #include "engine/bundle/AssetBundleManifest.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/core/Application.h"
@@ -176,31 +177,17 @@ void BM_DressWarm(benchmark::State& state) {
 BENCHMARK(BM_DressCold)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly();
 BENCHMARK(BM_DressWarm)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        const std::string name = r.run_name.str();
-        perIteration[name.substr(0, name.find("/repeats:"))] = r.GetAdjustedRealTime();
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto cold = reporter.perIteration.find("BM_DressCold"),
-             warm = reporter.perIteration.find("BM_DressWarm");
-  if (cold != reporter.perIteration.end() && warm != reporter.perIteration.end() && cold->second > 0)
+  const double cold = reporter.WallOf("BM_DressCold"), warm = reporter.WallOf("BM_DressWarm");
+  if (cold > 0 && warm > 0)
     std::printf(
         "dressing 12 parts: cold %.1f us, warm %.1f us; warm / cold (medians) = %.2f%% (goal: under 5%%)\n",
-        cold->second, warm->second, 100 * warm->second / cold->second);
+        cold * 1e6, warm * 1e6, 100 * warm / cold);
   benchmark::Shutdown();
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "bench/BenchFigures.h"
 #include "engine/bundle/Texture2D.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -142,32 +143,17 @@ BENCHMARK(ClearAndRead)
     ->ReportAggregatesOnly()
     ->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-        std::string name = r.run_name.str();
-        perIteration[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ours = reporter.perIteration.find("DrawLoginView"), raw = reporter.perIteration.find("ClearAndRead");
-  if (ours != reporter.perIteration.end() && raw != reporter.perIteration.end() && raw->second > 0) {
+  const double ours = reporter.WallOf("DrawLoginView"), raw = reporter.WallOf("ClearAndRead");
+  if (ours > 0 && raw > 0)
     std::printf("ratio (medians) DrawLoginView / ClearAndRead = %.2fx (llvmpipe: for comparison only)\n",
-                ours->second / raw->second);
-  }
+                ours / raw);
   Renderer().reset();
   benchmark::Shutdown();
   return 0;

@@ -310,7 +310,7 @@ void Updater::Compare() {
   FillSlots();
 }
 
-void Updater::FillSlots() {
+void Updater::FillSlots(bool mayComplete) {
   // A fetch of an entry that is stored already settles at once and calls back here: the loop re-reads
   // the queue every time round.
   while (slots_.size() < concurrent_ && !ABDownQueue.empty() && !completing_) {
@@ -320,11 +320,44 @@ void Updater::FillSlots() {
     ABDownQueue.pop_front();
     StartCoroutine(DownloadBundle(std::move(entry), std::move(slot)));
   }
-  if (ABDownQueue.empty() && slots_.empty() && !completing_) {
+  if (mayComplete && ABDownQueue.empty() && slots_.empty() && !completing_ && pendingReports_ == 0) {
     completing_ = true;
     localPatchList = serverPatchList;
     CompleteUpdate();
   }
+}
+
+namespace {
+
+// Pieces and the body can only differ if the body was started over; the body is what counts.
+bool BodyMatches(const std::string& hash, const engine::WebRequest& request, Sha256Stream& digest) {
+  return digest.size() == request.text().size() ? BundleHash::Digest(hash) == Sha256::Hex(digest.Finish())
+                                                : BundleHash::Matches(hash, request.text());
+}
+
+}  // namespace
+
+void Updater::StoreOnArrival(Slot& slot, const engine::WebRequest& request, const std::string& hash,
+                             Sha256Stream& digest) {
+  if (completing_ || !request.error().empty() || !BodyMatches(hash, request, digest)) return;
+  try {
+    SaveFile(hash, request.text());
+  } catch (const std::exception&) {
+    return;
+  }
+  slot.storedOnArrival = true;
+  ++pendingReports_;
+  Settle(slot, path + "/" + hash);
+}
+
+void Updater::Settle(Slot& slot, const std::string& file) {
+  settledFiles_.push_back(file);
+  slot.settledAs = ++downloaded_;
+  std::erase_if(slots_, [&](const std::shared_ptr<Slot>& s) { return s.get() == &slot; });
+  // The screen follows the oldest fetch still in flight (the last one, finished, once none is).
+  if (!slots_.empty() && slots_.front()->request) wwwAsset = slots_.front()->request;
+  if (!ABDownQueue.empty() || !slots_.empty()) FaultPoint("between");
+  FillSlots(!slot.storedOnArrival);
 }
 
 engine::Routine Updater::DownloadBundle(ABObj entry, std::shared_ptr<Slot> slot) {
@@ -335,67 +368,74 @@ engine::Routine Updater::DownloadBundle(ABObj entry, std::shared_ptr<Slot> slot)
   if (AlreadyStored(hash)) {
     // An interrupted or failed run got this far already: resume rather than start over.
     engine::Debug::Logf("Updater: {} is already stored ({} of {})", name, downloaded_ + 1, toSettle_);
+    Settle(*slot, file);
+    co_return;
+  }
+  const std::string address = url + "/" + hash;
+  const std::string fetchStep = "download " + name + " from " + AddressForLog(address);
+  std::shared_ptr<engine::WebRequest> request;
+  engine::Debug::Logf("Updater: downloading {}", name);
+  std::weak_ptr<Updater> self = std::static_pointer_cast<Updater>(shared_from_this());
+  for (;;) {
+    auto fetch = engine::WebRequest::Get(address);
+    // A large bundle on a slow link may take longer than any whole-request limit; only a
+    // transfer that stops moving (the stall limit) or never connects is given up and retried.
+    fetch->SetTimeout(0);
+    // Hashed while it arrives, so storing it only compares digests.
+    auto digest = std::make_shared<Sha256Stream>();
+    fetch->OnBodyPiece([digest](std::string_view piece) { digest->Update(piece); });
+    fetch->OnArrived(
+        [self, weakSlot = std::weak_ptr<Slot>(slot), weakFetch = std::weak_ptr(fetch), digest, hash] {
+          auto updater = self.lock();
+          auto arrivedSlot = weakSlot.lock();
+          auto arrived = weakFetch.lock();
+          if (updater && !engine::IsNull(updater) && arrivedSlot && arrived)
+            updater->StoreOnArrival(*arrivedSlot, *arrived, hash, *digest);
+        });
+    request = fetch->SendWebRequest();
+    slot->request = request;
+    if (slots_.front() == slot) wwwAsset = request;
+    int reported = 0;
+    while (!request->isDone()) {
+      // One progress line per quarter, so a long download shows it is moving.
+      int quarter = static_cast<int>(request->downloadProgress() * 4);
+      if (quarter > reported && quarter < 4) {
+        reported = quarter;
+        engine::Debug::Logf("Updater: {} {}%", name, quarter * 25);
+      }
+      co_await engine::WaitFrame{};
+    }
+    if (slot->storedOnArrival) break;
+    std::string problem = request->error();
+    if (problem.empty() && !BodyMatches(hash, *request, *digest))
+      problem = "the body does not match its Hash";
+    if (problem.empty()) break;
+    co_await PauseAfterFailure(Notice::NoDownload, fetchStep, problem);
+  }
+  Recovered(fetchStep, "downloaded " + name);
+  const std::string storeStep = "store " + name;
+  while (!slot->storedOnArrival) {
+    std::string problem;
+    try {
+      SaveFile(hash, request->text());
+    } catch (const std::exception& e) {
+      problem = e.what();
+    }
+    if (problem.empty()) break;
+    // The body stays in memory: only the write is tried again, once space may have been freed.
+    co_await PauseAfterFailure(Notice::NoSpace, storeStep, problem);
+  }
+  Recovered(storeStep, "stored " + name);
+  if (slot->storedOnArrival) {
+    engine::Debug::Logf("Updater: {} 100% ({} bytes, {} of {})", name, request->text().size(),
+                        slot->settledAs, toSettle_);
+    --pendingReports_;
+    FillSlots();
   } else {
-    const std::string address = url + "/" + hash;
-    const std::string fetchStep = "download " + name + " from " + AddressForLog(address);
-    std::shared_ptr<engine::WebRequest> request;
-    engine::Debug::Logf("Updater: downloading {}", name);
-    for (;;) {
-      auto fetch = engine::WebRequest::Get(address);
-      // A large bundle on a slow link may take longer than any whole-request limit; only a
-      // transfer that stops moving (the stall limit) or never connects is given up and retried.
-      fetch->SetTimeout(0);
-      // Hashed while it arrives, so the frame that completes it only compares digests.
-      auto digest = std::make_shared<Sha256Stream>();
-      fetch->OnBodyPiece([digest](std::string_view piece) { digest->Update(piece); });
-      request = fetch->SendWebRequest();
-      slot->request = request;
-      if (slots_.front() == slot) wwwAsset = request;
-      int reported = 0;
-      while (!request->isDone()) {
-        // One progress line per quarter, so a long download shows it is moving.
-        int quarter = static_cast<int>(request->downloadProgress() * 4);
-        if (quarter > reported && quarter < 4) {
-          reported = quarter;
-          engine::Debug::Logf("Updater: {} {}%", name, quarter * 25);
-        }
-        co_await engine::WaitFrame{};
-      }
-      std::string problem = request->error();
-      if (problem.empty()) {
-        // Pieces and the body can only differ if the body was started over; the body is what counts.
-        const bool matches = digest->size() == request->text().size()
-                                 ? BundleHash::Digest(hash) == Sha256::Hex(digest->Finish())
-                                 : BundleHash::Matches(hash, request->text());
-        if (!matches) problem = "the body does not match its Hash";
-      }
-      if (problem.empty()) break;
-      co_await PauseAfterFailure(Notice::NoDownload, fetchStep, problem);
-    }
-    Recovered(fetchStep, "downloaded " + name);
-    const std::string storeStep = "store " + name;
-    for (;;) {
-      std::string problem;
-      try {
-        SaveFile(hash, request->text());
-      } catch (const std::exception& e) {
-        problem = e.what();
-      }
-      if (problem.empty()) break;
-      // The body stays in memory: only the write is tried again, once space may have been freed.
-      co_await PauseAfterFailure(Notice::NoSpace, storeStep, problem);
-    }
-    Recovered(storeStep, "stored " + name);
     engine::Debug::Logf("Updater: {} 100% ({} bytes, {} of {})", name, request->text().size(),
                         downloaded_ + 1, toSettle_);
+    Settle(*slot, file);
   }
-  settledFiles_.push_back(file);
-  ++downloaded_;
-  std::erase(slots_, slot);
-  // The screen follows the oldest fetch still in flight (the last one, finished, once none is).
-  if (!slots_.empty() && slots_.front()->request) wwwAsset = slots_.front()->request;
-  if (!ABDownQueue.empty() || !slots_.empty()) FaultPoint("between");
-  FillSlots();
 }
 
 engine::Routine Updater::PauseAfterFailure(Notice notice, std::string failing, std::string error) {

@@ -9,9 +9,10 @@
 // the stored list changes only at completion, so an interrupted run leaves the previous set intact.
 //
 // Up to "updaterConcurrentDownloads" bundles (4 when not set; 1 fetches them one after another in the
-// list's order) are fetched at once, each hashed while it arrives; a slot that frees takes the next
-// entry in the same frame. Bodies are brought to the disk, file by file with their folders, before the
-// list that names them, which stays the one point where the new set takes over.
+// list's order) are fetched at once, each hashed while it arrives and stored as soon as it arrives
+// (also while the loop waits between frames), its slot then taking the next entry at once. Bodies are brought
+// to the disk, file by file with their folders, before the list that names them, which stays the one point
+// where the new set takes over.
 //
 // A step that fails (the list request, a bundle request, a write) is tried again without limit, after
 // pauses that double up to a ceiling (RetryBackoff), while the start-up screen says what it waits for;
@@ -30,6 +31,7 @@
 
 #include "assets/Patch.h"
 #include "assets/update/RetryBackoff.h"
+#include "crypto/Sha256.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 
@@ -134,9 +136,21 @@ class Updater : public engine::Behaviour {
   // One fetch in flight (or being stored), in the order they started.
   struct Slot {
     std::shared_ptr<engine::WebRequest> request;
+    // Stored as soon as it arrived, between frames: its place went to the next entry then, and its
+    // routine only reports it at the frame.
+    bool storedOnArrival = false;
+    size_t settledAs = 0;  // its number among the bundles settled by this run, from 1
   };
-  // Starts fetches from the queue until the slots are full; completes once nothing is left.
-  void FillSlots();
+  // Starts fetches from the queue until the slots are full; completes once nothing is left, unless
+  // `mayComplete` is false (while a body is stored on arrival, between frames: the routine of that
+  // bundle completes the update at its frame).
+  void FillSlots(bool mayComplete = true);
+  // A fetch that arrived with a body matching its Hash is stored at once, so the next entry need not
+  // wait for a frame to be requested; any failure is left to the bundle's routine, which tries again.
+  void StoreOnArrival(Slot& slot, const engine::WebRequest& request, const std::string& hash,
+                      Sha256Stream& digest);
+  // A bundle is stored (or was already): it leaves the slots and the progress moves to the next.
+  void Settle(Slot& slot, const std::string& file);
   engine::Routine DownloadBundle(ABObj entry, std::shared_ptr<Slot> slot);
   // A failed step's pause: a fetch that fails while another step's pause is under way waits for that
   // one and then tries again, so several fetches failing together grow the pause once, not each.
@@ -159,7 +173,8 @@ class Updater : public engine::Behaviour {
   std::vector<std::shared_ptr<Slot>> slots_;  // fetches in flight, oldest first
   std::vector<std::string> settledFiles_;     // bodies of the new list, to flush before the list
   bool completing_ = false;
-  Patch keptList_;  // the list as it was on the disk at start, which needs no storing again
+  size_t pendingReports_ = 0;  // bundles stored on arrival whose routine has not reported them yet
+  Patch keptList_;             // the list as it was on the disk at start, which needs no storing again
   RetryBackoff backoff_{RetryBackoff::DEFAULT_INITIAL_SECONDS, RetryBackoff::DEFAULT_MAX_SECONDS};
   double retryAt_ = -1;  // unscaled game time of the next try while waiting, else negative
   Notice notice_ = Notice::NoServer;

@@ -67,47 +67,52 @@ class WebRequestScheduler {
   }
 
   void Poll() {
-    if (inFlight_.empty() && failedToStart_.empty()) return;
-    int running = 0;
-    curl_multi_perform(multi_, &running);
-    std::vector<std::pair<std::shared_ptr<WebRequest>, CURLcode>> finished;
-    for (auto& request : failedToStart_)
-      finished.emplace_back(std::move(request), CURLE_FAILED_INIT);
+    if (inFlight_.empty() && failedToStart_.empty() && arrived_.empty()) return;
+    std::vector<std::shared_ptr<WebRequest>> failed = std::move(failedToStart_);
     failedToStart_.clear();
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      auto it = inFlight_.find(msg->easy_handle);
-      if (it == inFlight_.end()) continue;
-      finished.emplace_back(it->second, msg->data.result);
+    if (!inFlight_.empty()) {
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      Collect();
     }
     // Completion callbacks may start or abort other requests, so they run after curl is done with
-    // this round of messages.
-    for (auto& [request, code] : finished) {
-      // An earlier completion callback of this round may have aborted it already.
-      if (request->isDone()) continue;
-      Remove(*request);
-      try {
-        request->Finish(code);
-      } catch (const std::exception& e) {
-        // One failing completion callback must not keep the other requests from completing.
-        // The query is left out: it may carry credentials.
-        Debug::LogException(fmt::format("web request {}: completion failed: {}",
-                                        WebRequest::DisplayUrl(request->url()), e.what()));
-      }
+    // this round of messages. Requests that never started come first, as they failed first.
+    std::vector<std::shared_ptr<WebRequest>> settled = std::move(arrived_);
+    arrived_.clear();
+    for (auto& request : failed)
+      CompleteLogged(*request, [&] {
+        Remove(*request);
+        request->Finish(CURLE_FAILED_INIT);
+      });
+    for (auto& request : settled)
+      CompleteLogged(*request, [&] { request->Complete(); });
+  }
+
+  template <typename F>
+  static void CompleteLogged(WebRequest& request, F&& complete) {
+    // An earlier completion callback of this round may have aborted it already.
+    if (request.isDone()) return;
+    try {
+      complete();
+    } catch (const std::exception& e) {
+      // One failing completion callback must not keep the other requests from completing.
+      // The query is left out: it may carry credentials.
+      Debug::LogException(fmt::format("web request {}: completion failed: {}",
+                                      WebRequest::DisplayUrl(request.url()), e.what()));
     }
   }
 
   void Wait(int maxMilliseconds) {
-    if (inFlight_.empty()) return;
+    if (inFlight_.empty() || !arrived_.empty()) return;
     int numfds = 0;
     curl_multi_poll(multi_, nullptr, 0, maxMilliseconds, &numfds);
   }
 
   // The frame loop's wait between frames: in libcurl until the deadline, a socket of ours is ready,
-  // libcurl's own timer is due, or MainThread::Wake. Transfers move here, but nothing completes:
-  // finished transfers stay in libcurl's message queue for the next drain phase (Poll), so results
-  // still arrive at a fixed phase of a frame and in order.
+  // libcurl's own timer is due, or MainThread::Wake. Transfers move here and those that end are
+  // settled (result known, connection free for the next) and told through their arrival hooks, which
+  // may send the next request at once; but nothing completes: settled requests wait in `arrived_` for
+  // the next drain phase (Poll), so results still arrive at a fixed phase of a frame and in order.
   void IdleWait(std::chrono::steady_clock::time_point deadline) {
     auto left = deadline - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return;
@@ -118,6 +123,38 @@ class WebRequestScheduler {
     if (inFlight_.empty()) return;
     int running = 0;
     curl_multi_perform(multi_, &running);
+    Collect();
+  }
+
+  // Takes the transfers libcurl has finished out of it: each is settled and queued for completion,
+  // then the arrival hooks of this round run (after curl is done with its messages, since a hook may
+  // send requests).
+  void Collect() {
+    const size_t first = arrived_.size();
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      auto it = inFlight_.find(msg->easy_handle);
+      if (it == inFlight_.end()) continue;
+      std::shared_ptr<WebRequest> request = it->second;
+      const CURLcode code = msg->data.result;
+      Remove(*request);
+      request->Settle(code);
+      arrived_.push_back(std::move(request));
+    }
+    for (size_t i = first; i < arrived_.size(); ++i) {
+      // Copied: a hook may send requests, and one that settles at once grows the list.
+      std::shared_ptr<WebRequest> request = arrived_[i];
+      if (!request->onArrived_ || request->isDone()) continue;
+      auto hook = std::move(request->onArrived_);
+      request->onArrived_ = nullptr;
+      try {
+        hook();
+      } catch (const std::exception& e) {
+        Debug::LogException(fmt::format("web request {}: arrival hook failed: {}",
+                                        WebRequest::DisplayUrl(request->url()), e.what()));
+      }
+    }
   }
 
   void InstallIdleWaiter() {
@@ -128,7 +165,9 @@ class WebRequestScheduler {
                                [this] { curl_multi_wakeup(multi_); }});
   }
 
-  int InFlight() const { return static_cast<int>(inFlight_.size() + failedToStart_.size()); }
+  int InFlight() const {
+    return static_cast<int>(inFlight_.size() + failedToStart_.size() + arrived_.size());
+  }
 
  private:
   WebRequestScheduler() {
@@ -144,6 +183,8 @@ class WebRequestScheduler {
   bool idleInstalled_ = false;
   std::unordered_map<CURL*, std::shared_ptr<WebRequest>> inFlight_;
   std::vector<std::shared_ptr<WebRequest>> failedToStart_;
+  // Settled between drain phases, in the order libcurl finished them: completed at the next one.
+  std::vector<std::shared_ptr<WebRequest>> arrived_;
 };
 
 namespace {
@@ -199,6 +240,14 @@ void WebRequest::OnBodyPiece(std::function<void(std::string_view piece)> onPiece
     return;
   }
   onPiece_ = std::move(onPiece);
+}
+
+void WebRequest::OnArrived(std::function<void()> onArrived) {
+  if (sent_) {
+    Debug::LogWarning("WebRequest: OnArrived after the request was sent; set it before SendWebRequest");
+    return;
+  }
+  onArrived_ = std::move(onArrived);
 }
 
 void WebRequest::SetTimeout(int seconds) {
@@ -331,6 +380,11 @@ void WebRequest::Abort() {
 }
 
 void WebRequest::Finish(int code) {
+  Settle(code);
+  Complete();
+}
+
+void WebRequest::Settle(int code) {
   CURL* easy = static_cast<CURL*>(easy_);
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &responseCode_);
   if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -367,7 +421,6 @@ void WebRequest::Finish(int code) {
     result_ = Result::Success;
   }
   ReleaseHandle();
-  Complete();
 }
 
 void WebRequest::ReleaseHandle() {

@@ -2,9 +2,9 @@
 // buffered in memory. Transfers run on one shared libcurl multi handle, advanced by a main-thread
 // poller at every frame's drain phase and, between frames, by the loop's idle wait (which waits in
 // libcurl rather than asleep), so any number may be in flight without threads of ours and a transfer
-// does not wait for frames to move. Every request completes exactly once, on the main thread at a
-// frame's drain phase, in the order libcurl finished them (never inside the call that sent it), and
-// is then an ordinary finished AsyncOperation that frame routines can wait for.
+// does not wait for frames to move (nor, with an arrival hook, its successor). Every request completes
+// exactly once, on the main thread at a frame's drain phase, in the order libcurl finished them (never inside
+// the call that sent it), and is then an ordinary finished AsyncOperation that frame routines can wait for.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,14 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   // frame's drain phase or while the loop waits between frames; it must not throw, nor send, abort or
   // destroy requests. Only before SendWebRequest.
   void OnBodyPiece(std::function<void(std::string_view piece)> onPiece);
+
+  // Runs `onArrived` once the transfer has ended and its result, error and body are final, as soon as
+  // the shell learns of it: while the loop waits between frames, or at the drain phase. The request
+  // completes (isDone) only at the next drain phase, as every request does; the hook is for work that
+  // should not wait for that frame, such as sending the next request of a series so the connection
+  // never idles. Main thread; the hook may send requests, but must not throw, nor abort or destroy
+  // requests. Only before SendWebRequest.
+  void OnArrived(std::function<void()> onArrived);
 
   // Starts the transfer and returns this request (to wait for). A request is sent at most once;
   // a second call returns it unchanged. Main thread only.
@@ -108,9 +116,13 @@ class WebRequest : public AsyncOperation, public std::enable_shared_from_this<We
   std::string error_;
   std::string body_;
   std::function<void(std::string_view)> onPiece_;
+  std::function<void()> onArrived_;
   std::map<std::string, std::string> responseHeaders_;  // lower-case names
   int64_t expectedBytes_ = -1;
 
+  // Settle: the transfer has ended; its result is set and its handle released. Finish: settle and
+  // complete.
+  void Settle(int curlCode);
   void Finish(int curlCode);
   void ReleaseHandle();
 };

@@ -20,6 +20,7 @@
 #include "assets/PatchIntegrity.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Scrollbar.h"
@@ -236,6 +237,39 @@ TEST_F(UpdaterTest, FetchesAtMostTheSetNumberOfBundlesAtOnceAndShowsTheOldest) {
       EXPECT_EQ(arrived, inOrder);
     }
   }
+}
+
+// A body is stored the moment it arrives, also while the loop waits between frames, and the next
+// entry is asked for then: one after another, a whole update's bodies come in without a frame. The
+// list, the commit point, is written only at the frame that reports them.
+TEST_F(UpdaterTest, BodiesAreStoredAndTheNextFetchedWhileTheLoopWaitsBetweenFrames) {
+  std::vector<ABObj> entries;
+  for (int i = 0; i < 5; ++i)
+    entries.push_back(Serve("b" + std::to_string(i) + ".ab", "bundle body " + std::to_string(i)));
+  Patch list("1.0.1", entries);
+  ServeList(list);
+  engine::Settings::Set(Updater::CONCURRENT_DOWNLOADS_SETTING, "1");
+  Start();
+  ASSERT_TRUE(RunFrames([&] { return Is(State::Downloading); }, 0, 0));
+
+  auto stored = [&] {
+    size_t n = 0;
+    for (const ABObj& entry : entries)
+      n += BundleHash::Matches(*entry.Hash, Read(patchDir / *entry.Hash)) ? 1 : 0;
+    return n;
+  };
+  for (int wait = 0; wait < 500 && stored() < entries.size(); ++wait)
+    engine::MainThread::WaitIdle(std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+  EXPECT_EQ(stored(), entries.size());
+  EXPECT_EQ(updater->state(), State::Downloading);
+  EXPECT_FALSE(fs::exists(patchDir / "patchList.json"));
+  for (const ABObj& entry : entries)
+    EXPECT_EQ(site.Requests(Base() + *entry.Hash), 1) << *entry.ABName;
+
+  Frame(0);
+  EXPECT_EQ(updater->state(), State::Complete);
+  EXPECT_EQ(StoredList(), list);
+  EXPECT_EQ(Logged(engine::LogType::Log, {"b4.ab 100%", "5 of 5"}).size(), 1u);
 }
 
 TEST_F(UpdaterTest, ABundleOnASlowLinkIsNotCutByTheWholeRequestLimit) {

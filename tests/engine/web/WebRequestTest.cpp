@@ -274,6 +274,46 @@ TEST_F(WebRequestTest, CompletionCanStartTheNextRequest) {
   EXPECT_EQ(bodies, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
 }
 
+// An arrival hook learns of a finished transfer while the loop waits between frames, with its result
+// final, and may send the next request then; both still complete only at the next drain phase, in the
+// order they finished.
+TEST_F(WebRequestTest, AnArrivalHookRunsBetweenFramesAndItsRequestCompletesAtTheNextDrain) {
+  std::vector<std::string> arrivedBodies;
+  std::vector<std::string> completed;
+  std::shared_ptr<WebRequest> second;
+  auto first = WebRequest::Post(server.Url("/echo"), "first");
+  first->OnArrived([&] {
+    arrivedBodies.push_back(first->text());
+    EXPECT_FALSE(first->isDone());
+    EXPECT_EQ(first->result(), WebRequest::Result::Success);
+    second = WebRequest::Get(server.Url("/status/404"));
+    second->OnArrived([&] {
+      arrivedBodies.push_back(second->error());
+      EXPECT_EQ(second->result(), WebRequest::Result::ProtocolError);
+    });
+    second->OnCompleted([&] { completed.push_back("second"); });
+    second->SendWebRequest();
+  });
+  first->OnCompleted([&] { completed.push_back("first"); });
+  first->SendWebRequest();
+
+  for (int wait = 0; wait < 500 && arrivedBodies.size() < 2; ++wait)
+    engine::MainThread::WaitIdle(std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+  ASSERT_EQ(arrivedBodies.size(), 2u);
+  EXPECT_EQ(arrivedBodies[0], "first");
+  EXPECT_NE(arrivedBodies[1].find("404"), std::string::npos) << arrivedBodies[1];
+  EXPECT_TRUE(completed.empty());
+  EXPECT_FALSE(second->isDone());
+  EXPECT_EQ(WebRequest::InFlight(), 2);
+
+  engine::MainThread::PollAndDrain();
+  EXPECT_EQ(completed, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(WebRequest::InFlight(), 0);
+  // Each hook ran once.
+  engine::MainThread::PollAndDrain();
+  EXPECT_EQ(arrivedBodies.size(), 2u);
+}
+
 TEST(WebRequestHttps, VerifiesTheServerCertificateAgainstTheConfiguredCaFile) {
   engine::MainThread::Adopt();
   engine::Settings::Clear();

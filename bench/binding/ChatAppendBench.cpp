@@ -6,40 +6,18 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include "binding/Binding_lua.h"
-#include "binding/ContextManager.h"
+#include "bench/binding/BoundListView.h"
 #include "binding/chat/ChatComponents.h"
 #include "binding/chat/ChatLoopListAdapter.h"
 #include "binding/chat/Chat_lua.h"
-#include "binding/lists/ListComponents.h"
-#include "binding/lists/Lists_lua.h"
-#include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
-#include "engine/core/RectTransform.h"
-#include "engine/core/Time.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/UiComponents.h"
-#include "lua/Binding.h"
-#include "support/EngineCoreLua.h"
 
 namespace {
 
 constexpr int ENTRIES = 1000;
-
-// A message label, as a text adapter would be: keeps the last text it was shown.
-class Label : public Morvel::AdapterBase, public Morvel::DataConsumerT<std::string> {
- public:
-  std::string TypeName() const override { return "BenchLabel"; }
-  std::string text;
-  void SetValue(std::string value) override { text = std::move(value); }
-};
 
 // Sizes its entry as a wrapped text would.
 class Height : public Morvel::AdapterBase, public Morvel::DataConsumerT<float> {
@@ -51,23 +29,11 @@ class Height : public Morvel::AdapterBase, public Morvel::DataConsumerT<float> {
   }
 };
 
-void RegisterProbesLua(lua_State* L) {
-  lua::Class<Label>(L, "Bench.Label")
-      .Base<Morvel::AdapterBase>()
-      .Property(
-          "Value", [](const Label& a) { return a.text; },
-          [](Label& a, std::string v) { a.SetValue(std::move(v)); });
+void RegisterHeightLua(lua_State* L) {
   lua::Class<Height>(L, "Bench.Height")
       .Base<Morvel::AdapterBase>()
       .Property(
           "Value", [](const Height&) { return lua::Value(); }, [](Height& a, float v) { a.SetValue(v); });
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 const char* VIEW_MODEL = R"(
@@ -80,51 +46,14 @@ const char* VIEW_MODEL = R"(
   return vm)";
 
 // A scroll view 600 high over a chat list of 90-high template entries (R 7).
-struct Room {
-  Room() {
-    engine::Engine::ResetForTests();
-    clock = std::make_shared<engine::ManualClock>();
-    engine::Time::SetClock(clock);
-    engine::Time::Reset();
-    engine::RegisterUiComponents();
-    RegisterListComponents();
-    RegisterChatComponents();
-    engine::ComponentRegistry::Register<Label>("BenchLabel");
-    engine::ComponentRegistry::Register<Height>("BenchHeight");
-    testsupport::AddEngineCoreLua();
-    lua::Vm::AddRegistration(&RegisterBindingLua);
-    lua::Vm::AddRegistration(&RegisterListsLua);
-    lua::Vm::AddRegistration(&RegisterChatLua);
-    lua::Vm::AddRegistration(&RegisterProbesLua);
-    vm = std::make_shared<lua::Vm>();
-    vm->AddLoader("bench modules", [](std::string& name) -> std::optional<std::string> {
-      if (name == "ChatVM") return std::string(VIEW_MODEL);
-      if (name == "morvel")
-        return ReadFile(std::string(SHELL_SOURCE_DIR) + "/content/demo/scripts/lua/morvel.lua");
-      return std::nullopt;
-    });
-    lua::Vm::Process() = vm;
-
-    root = engine::GameObject::CreateWithRectTransform("ChatView");
-    auto view = std::static_pointer_cast<engine::RectTransform>(root->transform());
-    view->SetSizeDelta({400, 600});
-    auto scroll = root->AddComponent<engine::ScrollRect>();
-    scroll->SetHorizontal(false);
-    scroll->SetInertia(false);
-    scroll->SetMovementType(engine::ScrollRect::MovementType::Unrestricted);
-    auto viewportObject = engine::GameObject::CreateWithRectTransform("Viewport", root->transform());
-    auto viewport = std::static_pointer_cast<engine::RectTransform>(viewportObject->transform());
-    viewport->SetAnchorMin({0, 0});
-    viewport->SetAnchorMax({1, 1});
-    viewport->SetSizeDelta({0, 0});
-    auto contentObject = engine::GameObject::CreateWithRectTransform("Content", viewport);
-    content = std::static_pointer_cast<engine::RectTransform>(contentObject->transform());
-    content->SetAnchorMin({0, 1});
-    content->SetAnchorMax({1, 1});
-    content->SetPivot({0, 1});
-    scroll->SetViewport(viewport);
-    scroll->SetContent(content);
-
+struct Room : benchlists::BoundListView {
+  Room()
+      : BoundListView("ChatVM", VIEW_MODEL, "ChatView", {400, 600}, [] {
+          RegisterChatComponents();
+          engine::ComponentRegistry::Register<Height>("BenchHeight");
+          lua::Vm::AddRegistration(&RegisterChatLua);
+          lua::Vm::AddRegistration(&RegisterHeightLua);
+        }) {
     list = contentObject->AddComponent<ChatLoopListAdapter>();
     list->Item = std::make_shared<engine::ObjectTemplate>(nlohmann::ordered_json::parse(
         R"({"name": "Entry", "rectTransform": {"sizeDelta": [380, 90]}, "components": [
@@ -135,30 +64,13 @@ struct Room {
     list->PaddingSize = {20, 20};
     list->BindTo = "list";
     list->luaVM = "ChatVM";
-    ContextManager::Get("ChatVM")->Attach(root);
-    Frame();
-  }
-  ~Room() {
-    ContextManager::Dispose("ChatVM");
-    engine::GameObject::Destroy(root);
-    ContextManager::ResetForTests();
-    lua::Vm::Process().reset();
-    vm.reset();
-    engine::Engine::ResetForTests();
-  }
-  void Frame() {
-    clock->Advance(1.0 / 60);
-    engine::Engine::RunFrame();
+    Bind();
   }
   void AppendOne() {
     vm->DoString("require('ChatVM'):post()", "=(bench)");
     Frame();
   }
 
-  std::shared_ptr<engine::ManualClock> clock;
-  std::shared_ptr<lua::Vm> vm;
-  std::shared_ptr<engine::GameObject> root;
-  std::shared_ptr<engine::RectTransform> content;
   std::shared_ptr<ChatLoopListAdapter> list;
 };
 

@@ -5,53 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "bench/BenchFigures.h"
-#include "binding/Binding_lua.h"
-#include "binding/ContextManager.h"
-#include "binding/lists/ListComponents.h"
-#include "binding/lists/Lists_lua.h"
+#include "bench/binding/BoundListView.h"
 #include "binding/lists/LoopListAdapterV2.h"
-#include "engine/core/ComponentRegistry.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
-#include "engine/core/RectTransform.h"
-#include "engine/core/Time.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/UiComponents.h"
-#include "lua/Binding.h"
-#include "support/EngineCoreLua.h"
 
 namespace {
-
-// An item label, as a text adapter would be: keeps the last text it was shown.
-class Label : public Morvel::AdapterBase, public Morvel::DataConsumerT<std::string> {
- public:
-  std::string TypeName() const override { return "BenchLabel"; }
-  std::string text;
-  void SetValue(std::string value) override { text = std::move(value); }
-};
-
-void RegisterLabelLua(lua_State* L) {
-  lua::Class<Label>(L, "Bench.Label")
-      .Base<Morvel::AdapterBase>()
-      .Property(
-          "Value", [](const Label& a) { return a.text; },
-          [](Label& a, std::string v) { a.SetValue(std::move(v)); });
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string ViewModel(int64_t count) {
   return "local morvel = require 'morvel'\n"
@@ -63,49 +25,8 @@ std::string ViewModel(int64_t count) {
 }
 
 // A scroll view 500 high over a recycling list of 90-high rows with two labels each (P 100, R 6).
-struct Shop {
-  explicit Shop(int64_t count) {
-    engine::Engine::ResetForTests();
-    clock = std::make_shared<engine::ManualClock>();
-    engine::Time::SetClock(clock);
-    engine::Time::Reset();
-    engine::RegisterUiComponents();
-    RegisterListComponents();
-    engine::ComponentRegistry::Register<Label>("BenchLabel");
-    testsupport::AddEngineCoreLua();
-    lua::Vm::AddRegistration(&RegisterBindingLua);
-    lua::Vm::AddRegistration(&RegisterListsLua);
-    lua::Vm::AddRegistration(&RegisterLabelLua);
-    vm = std::make_shared<lua::Vm>();
-    const std::string model = ViewModel(count);
-    vm->AddLoader("bench modules", [model](std::string& name) -> std::optional<std::string> {
-      if (name == "ShopVM") return model;
-      if (name == "morvel")
-        return ReadFile(std::string(SHELL_SOURCE_DIR) + "/content/demo/scripts/lua/morvel.lua");
-      return std::nullopt;
-    });
-    lua::Vm::Process() = vm;
-
-    root = engine::GameObject::CreateWithRectTransform("ShopView");
-    auto view = std::static_pointer_cast<engine::RectTransform>(root->transform());
-    view->SetSizeDelta({400, 500});
-    auto scroll = root->AddComponent<engine::ScrollRect>();
-    scroll->SetHorizontal(false);
-    scroll->SetInertia(false);
-    scroll->SetMovementType(engine::ScrollRect::MovementType::Unrestricted);
-    auto viewportObject = engine::GameObject::CreateWithRectTransform("Viewport", root->transform());
-    auto viewport = std::static_pointer_cast<engine::RectTransform>(viewportObject->transform());
-    viewport->SetAnchorMin({0, 0});
-    viewport->SetAnchorMax({1, 1});
-    viewport->SetSizeDelta({0, 0});
-    auto contentObject = engine::GameObject::CreateWithRectTransform("Content", viewport);
-    content = std::static_pointer_cast<engine::RectTransform>(contentObject->transform());
-    content->SetAnchorMin({0, 1});
-    content->SetAnchorMax({1, 1});
-    content->SetPivot({0, 1});
-    scroll->SetViewport(viewport);
-    scroll->SetContent(content);
-
+struct Shop : benchlists::BoundListView {
+  explicit Shop(int64_t count) : BoundListView("ShopVM", ViewModel(count), "ShopView", {400, 500}) {
     list = contentObject->AddComponent<LoopListAdapterV2>();
     list->Item = std::make_shared<engine::ObjectTemplate>(nlohmann::ordered_json::parse(
         R"({"name": "Row", "rectTransform": {"sizeDelta": [380, 90]}, "components": [
@@ -114,21 +35,8 @@ struct Shop {
     list->SpacingSize = {15, 10};
     list->BindTo = "list";
     list->luaVM = "ShopVM";
-    ContextManager::Get("ShopVM")->Attach(root);
-    Frame();
+    Bind();
     last = static_cast<int>(count) - list->rendererCount();
-  }
-  ~Shop() {
-    ContextManager::Dispose("ShopVM");
-    engine::GameObject::Destroy(root);
-    ContextManager::ResetForTests();
-    lua::Vm::Process().reset();
-    vm.reset();
-    engine::Engine::ResetForTests();
-  }
-  void Frame() {
-    clock->Advance(1.0 / 60);
-    engine::Engine::RunFrame();
   }
   // One row further, turning back at either end.
   void ScrollOneRow() {
@@ -141,10 +49,6 @@ struct Shop {
     Frame();
   }
 
-  std::shared_ptr<engine::ManualClock> clock;
-  std::shared_ptr<lua::Vm> vm;
-  std::shared_ptr<engine::GameObject> root;
-  std::shared_ptr<engine::RectTransform> content;
   std::shared_ptr<LoopListAdapterV2> list;
   int row = 0, direction = 1, last = 0;
 };

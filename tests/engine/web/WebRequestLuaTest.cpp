@@ -1,62 +1,9 @@
 // Scripts send web requests to a loopback server and wait for them in frame routines.
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <memory>
-#include <string>
-
-#include "engine/core/Behaviour.h"
-#include "engine/core/EngineFixture.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/MainThread.h"
-#include "engine/web/WebRequest.h"
-#include "engine/web/WebRequest_lua.h"
-#include "lua/Binding.h"
-#include "support/EngineCoreLua.h"
-#include "support/LuaText.h"
-#include "tests/support/HttpTestServer.h"
+#include "WebScriptFixture.h"
 
 namespace {
 
-class Runner : public engine::Behaviour {
- public:
-  std::string TypeName() const override { return "Runner"; }
-};
-
-class WebRequestLua : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::MainThread::Adopt();
-    testsupport::AddEngineCoreLua();
-    lua::Vm::AddRegistration(&engine::RegisterWebRequestLua);
-    vm = std::make_unique<lua::Vm>();
-    lua_State* L = vm->State();
-    lua::Stack<std::shared_ptr<engine::Behaviour>>::Push(
-        L, engine::GameObject::Create("host")->AddComponent<Runner>());
-    lua_setglobal(L, "host");
-    lua_pushstring(L, server.Url("").c_str());
-    lua_setglobal(L, "base");
-    Frame();
-  }
-  void TearDown() override {
-    vm.reset();
-    EngineTest::TearDown();
-  }
-  std::string Eval(const std::string& code) { return testsupport::EvalText(*vm, code); }
-  // Frames until the script sets `finished`, sleeping on the network between them.
-  bool RunUntilFinished() {
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Eval("return finished") != "true") {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      engine::WebRequest::WaitForActivity(5);
-      Frame(0.01);
-    }
-    return true;
-  }
-  testsupport::HttpTestServer server{testsupport::HttpTestServer::StandardRoutes()};
-  std::unique_ptr<lua::Vm> vm;
-};
+using WebRequestLua = WebScriptTest;
 
 TEST_F(WebRequestLua, ARoutineWaitsForTheRequestAndReadsTheResponse) {
   vm->DoString(R"(

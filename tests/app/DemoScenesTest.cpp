@@ -1,56 +1,20 @@
 // Scripts run by `gameshell script` that load the packed demo's scene "Main", which holds its own
 // global host: the script goes on in the one machine, beside the scene's views, to its own end.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "tools/shellpack/Content.h"
-#include "tools/shellpack/PackageWriter.h"
+#include "DemoPackageFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class DemoScenes : public ::testing::Test {
+class DemoScenes : public DemoPackageTest {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("demo-scenes-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const std::string content = std::string(SHELL_SOURCE_DIR) + "/content/demo";
-    package = (root / "demo.apk").string();
-    shellpack::WritePackage(
-        shellpack::BuildContent(content, "1.0.0", shellpack::ResolveScriptKey(content, "")), package, false);
-  }
-  void TearDown() override { fs::remove_all(root); }
-
-  // Runs the script on the package; returns the exit status and keeps what it printed.
+  // Runs the script source on the package; returns the exit status and keeps what it printed.
   int Script(const std::string& source) {
-    const fs::path file = root / "check.lua";
+    const auto file = root / "check.lua";
     std::ofstream(file) << source;
-    const std::string command = "timeout -s KILL 300 " + std::string(GAMESHELL_EXE) + " script " +
-                                file.string() + " --package " + package + " --data " +
-                                (root / "data").string() + " --quiet > " + (root / "out.txt").string() +
-                                " 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(root / "out.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    output = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunScriptFile(file.string());
   }
-
-  fs::path root;
-  std::string package;
-  std::string output;
 };
 
 // What the script reports a few frames after the load: the machine it runs in is still the host's,

@@ -1,55 +1,18 @@
 // The demo's shop driven through `gameshell script` on the demo package, packed by the test as the
 // packer packs it: a player scrolls the 10,000 goods, searches, changes the order and buys, and what
 // the rows show and what the view-model received come back on the script's output.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "tools/shellpack/Content.h"
-#include "tools/shellpack/PackageWriter.h"
+#include "DemoPackageFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class DemoShop : public ::testing::Test {
+class DemoShop : public DemoPackageTest {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() / ("demo-shop-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const std::string content = std::string(SHELL_SOURCE_DIR) + "/content/demo";
-    package = (root / "demo.apk").string();
-    shellpack::WritePackage(
-        shellpack::BuildContent(content, "1.0.0", shellpack::ResolveScriptKey(content, "")), package, false);
-  }
-  void TearDown() override { fs::remove_all(root); }
-
-  // Runs a fixture script on the package; returns the exit status and keeps what it printed.
+  // Runs a fixture script of tests/fixtures/app on the package.
   int Script(const std::string& fixture) {
-    const std::string command = "timeout -s KILL 300 " + std::string(GAMESHELL_EXE) + " script " +
-                                std::string(SHELL_SOURCE_DIR) + "/tests/fixtures/app/" + fixture +
-                                " --package " + package + " --data " + (root / "data").string() +
-                                " --quiet > " + (root / "out.txt").string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(root / "out.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    output = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunScriptFile(std::string(SHELL_SOURCE_DIR) + "/tests/fixtures/app/" + fixture);
   }
-
-  fs::path root;
-  std::string package;
-  std::string output;
 };
 
 TEST_F(DemoShop, APlayerScrollsSearchesSortsAndBuysAndTheRowReachesTheViewModel) {

@@ -7,37 +7,16 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "engine/ui/UIEvent_lua.h"
 #include "lua/Binding.h"
 
 namespace engine {
 
-namespace {
-
-// A value-changed event: listeners are keyed by their Lua function so that RemoveListener(fn) finds
-// the one AddListener(fn) added; each gets the new value.
-template <typename Event, typename V>
-void BindEvent(lua_State* L, const char* scriptName) {
-  lua::Class<Event>(L, scriptName)
-      .ByReference()
-      .Method("AddListener",
-              [](Event& event, lua_State* state, lua::Value fn) {
-                if (fn.Type() != LUA_TFUNCTION) throw lua::ArgError("AddListener takes a function");
-                event.AddListener([fn](V value) { lua::Call(fn, value); }, lua_topointer(state, 2));
-              })
-      .Method("RemoveListener", [](Event& event, lua_State* state,
-                                   lua::Value) { event.RemoveListenerByKey(lua_topointer(state, 2)); })
-      .Method("RemoveAllListeners", &Event::RemoveAllListeners)
-      .Method("GetListenerCount", &Event::GetListenerCount)
-      .Method("Invoke", [](Event& event, V value) { event.Invoke(value); });
-}
-
-}  // namespace
-
 void RegisterControlsLua(lua_State* L) {
   // Events of the same value type share one class: a slider's and a scroll bar's are both floats.
-  BindEvent<UIEvent<float>, float>(L, "Engine.UI.FloatEvent");
-  BindEvent<UIEvent<bool>, bool>(L, "Engine.UI.BoolEvent");
-  BindEvent<UIEvent<Vector2>, Vector2>(L, "Engine.UI.Vector2Event");
+  BindUIEventLua<UIEvent<float>, float>(L, "Engine.UI.FloatEvent");
+  BindUIEventLua<UIEvent<bool>, bool>(L, "Engine.UI.BoolEvent");
+  BindUIEventLua<UIEvent<Vector2>, Vector2>(L, "Engine.UI.Vector2Event");
 
   lua::Enum<Slider::Direction>(L, "Engine.UI.Slider.Direction")
       .Value("LeftToRight", Slider::Direction::LeftToRight)

@@ -17,29 +17,12 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIEvent_lua.h"
 #include "lua/Binding.h"
 
 namespace engine {
 
 namespace {
-
-// An event with one argument: listeners are keyed by their Lua function so that RemoveListener(fn)
-// finds the one AddListener(fn) added; each gets the event's value.
-template <typename Event, typename V>
-void BindEvent(lua_State* L, const char* scriptName) {
-  lua::Class<Event>(L, scriptName)
-      .ByReference()
-      .Method("AddListener",
-              [](Event& event, lua_State* state, lua::Value fn) {
-                if (fn.Type() != LUA_TFUNCTION) throw lua::ArgError("AddListener takes a function");
-                event.AddListener([fn](V value) { lua::Call(fn, value); }, lua_topointer(state, 2));
-              })
-      .Method("RemoveListener", [](Event& event, lua_State* state,
-                                   lua::Value) { event.RemoveListenerByKey(lua_topointer(state, 2)); })
-      .Method("RemoveAllListeners", &Event::RemoveAllListeners)
-      .Method("GetListenerCount", &Event::GetListenerCount)
-      .Method("Invoke", [](Event& event, V value) { event.Invoke(value); });
-}
 
 using Option = Dropdown::OptionData;
 // What scripts pass to AddOptions: texts, sprites and option objects, mixed as they like.
@@ -294,8 +277,8 @@ void BindLayout(lua_State* L) {
 }  // namespace
 
 void RegisterFormsLua(lua_State* L) {
-  BindEvent<InputField::StringEvent, std::string>(L, "Engine.UI.StringEvent");
-  BindEvent<Dropdown::DropdownEvent, int>(L, "Engine.UI.IntEvent");
+  BindUIEventLua<InputField::StringEvent, std::string>(L, "Engine.UI.StringEvent");
+  BindUIEventLua<Dropdown::DropdownEvent, int>(L, "Engine.UI.IntEvent");
   BindInputField(L);
   BindDropdown(L);
   BindMasks(L);

@@ -85,6 +85,16 @@ void AddAction(lua::Class<A>& c) {
       [](A& a, std::function<void(T...)> callback) { a.SetOnAction(std::move(callback)); });
 }
 
+// The common shape: a value adapter with a target and a value of type V; returns the class for the
+// fields an adapter adds.
+template <typename A, typename V>
+lua::Class<A> TargetValueAdapterClass(lua_State* L) {
+  auto c = AdapterClass<A>(L, A::TYPE_NAME);
+  AddTarget(c);
+  AddValue<A, V>(c);
+  return c;
+}
+
 // The option texts of a Lua table: the values of its integer keys, in the table's traversal order
 // (index order for a sequence).
 std::vector<std::string> OptionTexts(const lua::Value& table) {
@@ -112,32 +122,13 @@ using Texts = std::vector<std::string>;
 using Coordinates = std::optional<std::map<std::string, float>>;
 
 void RegisterValueAdapters(lua_State* L) {
-  {
-    auto c = AdapterClass<ActiveAdapter>(L, ActiveAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<ActiveAdapter, OptionalText>(c);
-    c.Field("TargetValue", &ActiveAdapter::TargetValue).Field("GreateThan", &ActiveAdapter::GreateThan);
-  }
-  {
-    auto c = AdapterClass<AnimationAdapter>(L, AnimationAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<AnimationAdapter, OptionalText>(c);
-  }
-  {
-    auto c = AdapterClass<AnimationStateAdapter>(L, AnimationStateAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<AnimationStateAdapter, OptionalText>(c);
-  }
-  {
-    auto c = AdapterClass<AnimatorAdapter>(L, AnimatorAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<AnimatorAdapter, OptionalText>(c);
-  }
-  {
-    auto c = AdapterClass<ColorAdapter>(L, ColorAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<ColorAdapter, std::optional<std::vector<int>>>(c);
-  }
+  TargetValueAdapterClass<ActiveAdapter, OptionalText>(L)
+      .Field("TargetValue", &ActiveAdapter::TargetValue)
+      .Field("GreateThan", &ActiveAdapter::GreateThan);
+  TargetValueAdapterClass<AnimationAdapter, OptionalText>(L);
+  TargetValueAdapterClass<AnimationStateAdapter, OptionalText>(L);
+  TargetValueAdapterClass<AnimatorAdapter, OptionalText>(L);
+  TargetValueAdapterClass<ColorAdapter, std::optional<std::vector<int>>>(L);
   lua::Class<MyComponentObj>(L, "Morvel.MyComponentObj")
       .Constructor<>()
       .Field("name", &MyComponentObj::name)
@@ -147,42 +138,24 @@ void RegisterValueAdapters(lua_State* L) {
     AddValue<ComponentAdapter, OptionalText>(c);
     c.Field("Components", &ComponentAdapter::Components);
   }
-  {
-    auto c = AdapterClass<GradientAdpater>(L, GradientAdpater::TYPE_NAME);
-    AddTarget(c);
-    AddValue<GradientAdpater, OptionalText>(c);
-  }
-  {
-    auto c = AdapterClass<ImageAdapter>(L, ImageAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<ImageAdapter, OptionalText>(c);
-    c.Field("SetNativeSize", &ImageAdapter::SetNativeSize).Field("sprites", &ImageAdapter::sprites);
-  }
-  {
-    auto c = AdapterClass<IndexAdapter>(L, IndexAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<IndexAdapter, int>(c);
-    c.Field("Level", &IndexAdapter::Level).Field("Parent", &IndexAdapter::Parent);
-  }
-  {
-    auto c = AdapterClass<MaterialAdapter>(L, MaterialAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<MaterialAdapter, OptionalText>(c);
-  }
+  TargetValueAdapterClass<GradientAdpater, OptionalText>(L);
+  TargetValueAdapterClass<ImageAdapter, OptionalText>(L)
+      .Field("SetNativeSize", &ImageAdapter::SetNativeSize)
+      .Field("sprites", &ImageAdapter::sprites);
+  TargetValueAdapterClass<IndexAdapter, int>(L)
+      .Field("Level", &IndexAdapter::Level)
+      .Field("Parent", &IndexAdapter::Parent);
+  TargetValueAdapterClass<MaterialAdapter, OptionalText>(L);
   {
     auto c = AdapterClass<MyTextAdapter>(L, MyTextAdapter::TYPE_NAME);
     AddValue<MyTextAdapter, OptionalText>(c);
     AddValueChange<MyTextAdapter, std::string>(c);
   }
-  {
-    auto c = AdapterClass<ObjAdapter>(L, ObjAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<ObjAdapter, bool>(c);
-    c.Field("Item", &ObjAdapter::Item)
-        .Field("Opposite", &ObjAdapter::Opposite)
-        .Field("ItemBind", &ObjAdapter::ItemBind)
-        .Field("luaVM", &ObjAdapter::luaVM);
-  }
+  TargetValueAdapterClass<ObjAdapter, bool>(L)
+      .Field("Item", &ObjAdapter::Item)
+      .Field("Opposite", &ObjAdapter::Opposite)
+      .Field("ItemBind", &ObjAdapter::ItemBind)
+      .Field("luaVM", &ObjAdapter::luaVM);
   {
     auto c = AdapterClass<PosAdapter>(L, PosAdapter::TYPE_NAME);
     AddValue<PosAdapter, Coordinates>(c);
@@ -198,37 +171,14 @@ void RegisterValueAdapters(lua_State* L) {
     });
     AddValue<RawTextAdapter, OptionalText>(c);
   }
-  {
-    auto c = AdapterClass<SliderAdapter>(L, SliderAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<SliderAdapter, float>(c);
-  }
-  {
-    auto c = AdapterClass<SliderMaxValueAdapter>(L, SliderMaxValueAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<SliderMaxValueAdapter, int>(c);
-  }
-  {
-    auto c = AdapterClass<SpineAssetAdapter>(L, SpineAssetAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<SpineAssetAdapter, OptionalText>(c);
-  }
-  {
-    auto c = AdapterClass<SpineAvataAdapter>(L, SpineAvataAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<SpineAvataAdapter, std::optional<MySpine::SkinData>>(c);
-  }
-  {
-    auto c = AdapterClass<TabPannelAdapter>(L, TabPannelAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<TabPannelAdapter, int>(c);
-  }
-  {
-    auto c = AdapterClass<TextAdapter>(L, TextAdapter::TYPE_NAME);
-    AddTarget(c);
-    AddValue<TextAdapter, OptionalText>(c);
-    c.Field("IsColor", &TextAdapter::IsColor).Field("ColorIds", &TextAdapter::ColorIds);
-  }
+  TargetValueAdapterClass<SliderAdapter, float>(L);
+  TargetValueAdapterClass<SliderMaxValueAdapter, int>(L);
+  TargetValueAdapterClass<SpineAssetAdapter, OptionalText>(L);
+  TargetValueAdapterClass<SpineAvataAdapter, std::optional<MySpine::SkinData>>(L);
+  TargetValueAdapterClass<TabPannelAdapter, int>(L);
+  TargetValueAdapterClass<TextAdapter, OptionalText>(L)
+      .Field("IsColor", &TextAdapter::IsColor)
+      .Field("ColorIds", &TextAdapter::ColorIds);
 }
 
 void RegisterEventAdapters(lua_State* L) {

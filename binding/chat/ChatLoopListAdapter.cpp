@@ -1,6 +1,7 @@
 // ChatLoopListAdapter: the chat list's scene work for its layout, the follow tween and the pull.
 #include "binding/chat/ChatLoopListAdapter.h"
 
+#include "binding/lists/ListScrollView.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/RectTransform.h"
@@ -34,11 +35,7 @@ void ChatLoopListAdapter::OnDestroy() {
 }
 
 void ChatLoopListAdapter::RemoveScrollListener() {
-  if (scrollListener_ == 0) return;
-  if (auto scroll = mScrollRect.lock(); scroll && !engine::IsNull(scroll)) {
-    scroll->onValueChanged().RemoveListener(scrollListener_);
-  }
-  scrollListener_ = 0;
+  Morvel::ListScrollView::RemoveListener(mScrollRect, scrollListener_);
 }
 
 std::shared_ptr<engine::RectTransform> ChatLoopListAdapter::Content() const {
@@ -48,16 +45,10 @@ std::shared_ptr<engine::RectTransform> ChatLoopListAdapter::Content() const {
 bool ChatLoopListAdapter::Init() {
   if (layout_) return true;
   if (!Item) return false;
-  auto content = std::dynamic_pointer_cast<engine::RectTransform>(transform());
-  auto viewport = content ? content->parent() : nullptr;
-  auto view = viewport ? viewport->parent() : nullptr;
-  auto scroll = view ? view->gameObject()->GetComponent<engine::ScrollRect>() : nullptr;
-  auto viewRect = view ? std::dynamic_pointer_cast<engine::RectTransform>(view) : nullptr;
-  if (!content || !scroll || !viewRect) {
-    throw engine::InvalidOperationException(
-        "ChatLoopListAdapter on \"" + gameObject()->name() +
-        "\" must sit on the content of a scroll view (content, viewport, scroll view)");
-  }
+  const auto parts = Morvel::ListScrollView::Of(*this, "ChatLoopListAdapter");
+  const auto& content = parts.content;
+  const auto& scroll = parts.scroll;
+  const auto& viewRect = parts.view;
   mRectTransformContainer = content;
   mScrollRect = scroll;
   scrollListener_ = scroll->onValueChanged().AddListener([this](engine::Vector2) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "binding/lists/ListScrollView.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -23,27 +24,17 @@ void LoopListAdapterV2::OnDestroy() {
 }
 
 void LoopListAdapterV2::RemoveScrollListener() {
-  if (scrollListener_ == 0) return;
-  if (auto scroll = mScrollRect.lock(); scroll && !engine::IsNull(scroll)) {
-    scroll->onValueChanged().RemoveListener(scrollListener_);
-  }
-  scrollListener_ = 0;
+  Morvel::ListScrollView::RemoveListener(mScrollRect, scrollListener_);
 }
 
 void LoopListAdapterV2::Show() {
   if (!_value || noStart) return;
   context_.Acquire(luaVM);
 
-  auto content = std::dynamic_pointer_cast<engine::RectTransform>(transform());
-  auto viewport = content ? content->parent() : nullptr;
-  auto view = viewport ? viewport->parent() : nullptr;
-  auto scroll = view ? view->gameObject()->GetComponent<engine::ScrollRect>() : nullptr;
-  auto viewRect = view ? std::dynamic_pointer_cast<engine::RectTransform>(view) : nullptr;
-  if (!content || !scroll || !viewRect) {
-    throw engine::InvalidOperationException(
-        "LoopListAdapterV2 on \"" + gameObject()->name() +
-        "\" must sit on the content of a scroll view (content, viewport, scroll view)");
-  }
+  const auto parts = Morvel::ListScrollView::Of(*this, "LoopListAdapterV2");
+  const auto& content = parts.content;
+  const auto& scroll = parts.scroll;
+  const auto& viewRect = parts.view;
   mRectTransformContainer = content;
   mScrollRect = scroll;
   const float viewHeight = viewRect->sizeDelta().y;

@@ -79,7 +79,8 @@ void FlushFileSystem(const std::string& folder);
 
 // Brings `files` (written with Flush::Later under `folder`) to the disk, and the names in every folder
 // from theirs up to `folder` and its parent, without waiting for anything else on the file system.
-// Throws std::runtime_error when the disk reports a failure.
+// Several flushes run at once on short-lived helper threads, all joined before it returns. Throws
+// std::runtime_error naming the first path the disk reported a failure for.
 void FlushFiles(const std::vector<std::string>& files, const std::string& folder);
 
 }  // namespace MyUtils

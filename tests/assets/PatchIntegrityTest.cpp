@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -119,6 +120,30 @@ TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(read.str(), std::string("new\0bytes", 9));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   EXPECT_THROW(MyUtils::WriteFileAtomically((dir / "missing" / "x").string(), "x"), std::runtime_error);
+  fs::remove_all(dir);
+}
+
+// Many files, nested folders among them, flush together; one the disk cannot open is named in the
+// failure, whichever helper met it, and the call still returns rather than ending the process.
+TEST(FlushFiles, FlushesEveryFileAndNamesOneThatCannotBeFlushed) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("flush-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "patch" / "ab" / "cd");
+  std::vector<std::string> files;
+  for (int i = 0; i < 40; ++i) {
+    const fs::path file = dir / "patch" / (i % 3 == 0 ? "ab/cd" : "") / ("f" + std::to_string(i));
+    MyUtils::WriteFileAtomically(file.string(), "body " + std::to_string(i), MyUtils::Flush::Later);
+    files.push_back(file.string());
+  }
+  EXPECT_NO_THROW(MyUtils::FlushFiles(files, (dir / "patch").string()));
+  fs::remove(files[27]);
+  try {
+    MyUtils::FlushFiles(files, (dir / "patch").string());
+    ADD_FAILURE() << "a missing file flushed";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(files[27]), std::string::npos) << e.what();
+  }
   fs::remove_all(dir);
 }
 

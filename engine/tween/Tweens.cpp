@@ -107,6 +107,13 @@ struct Runner {
   std::array<bool, 3> dropped{};
   // The tween whose setter the runner is calling from its record.
   const Tween* showing = nullptr;
+  // Tweens held elsewhere outlive the runner at exit: they take their positions back.
+  ~Runner() {
+    for (Steps& list : active) {
+      for (TweenStep& s : list)
+        s.TakeBack();
+    }
+  }
   double fixedTime = 0;
   Settings settings;
   TweenRandom seeds;

@@ -28,6 +28,7 @@ Tween::Tween(TweenType type, const std::shared_ptr<Object>& target, float durati
 }
 
 Tween& Tween::SetEase(Ease ease) {
+  Settle();
   ease_ = ease;
   if (extras_) extras_->customEase = nullptr;
   return *this;
@@ -43,12 +44,14 @@ Tween& Tween::SetEase(Ease ease, double overshoot, double period) {
 }
 
 Tween& Tween::SetEase(EaseFunction ease) {
+  Settle();
   ease_ = ease ? Ease::Custom : Ease::Linear;
   Ext().customEase = std::move(ease);
   return *this;
 }
 
 Tween& Tween::SetLoops(int loops, LoopType loopType) {
+  Settle();
   if (started_) return *this;
   loops_ = loops < 0 ? -1 : std::max(1, loops);
   loopType_ = loopType;
@@ -56,6 +59,7 @@ Tween& Tween::SetLoops(int loops, LoopType loopType) {
 }
 
 Tween& Tween::SetDelay(float seconds) {
+  Settle();
   if (started_) return *this;
   delay_ = std::max(0.0f, seconds);
   return *this;
@@ -77,6 +81,8 @@ const std::string& Tween::id() const {
 }
 
 Tween::Extras& Tween::Ext() {
+  // Extras hold what decides whether the runner may step the tween from its record.
+  Settle();
   if (!extras_) extras_ = std::make_unique<Extras>();
   return *extras_;
 }
@@ -87,12 +93,14 @@ const std::function<void()>& Tween::Get(std::function<void()> Extras::*callback)
 }
 
 Tween& Tween::SetTarget(const std::shared_ptr<Object>& target) {
+  Settle();
   targetRef_ = target;
   targetKey_ = target.get();
   return *this;
 }
 
 Tween& Tween::SetUpdate(UpdateType updateType, bool independentOfTimeScale) {
+  Settle();
   if (started_ || parent_ != nullptr) return *this;
   UpdateType before = updateType_;
   updateType_ = updateType;
@@ -102,6 +110,7 @@ Tween& Tween::SetUpdate(UpdateType updateType, bool independentOfTimeScale) {
 }
 
 Tween& Tween::SetUpdate(bool independentOfTimeScale) {
+  Settle();
   independent_ = independentOfTimeScale;
   return *this;
 }
@@ -207,6 +216,7 @@ void Tween::Play() {
 }
 
 void Tween::Pause() {
+  Settle();
   if (!alive_ || parent_ != nullptr || !playing_) return;
   playing_ = false;
   Fire(Get(&Extras::onPause));
@@ -227,6 +237,7 @@ void Tween::Restart(bool includeDelay) {
 }
 
 void Tween::Rewind(bool includeDelay) {
+  Settle();
   if (!alive_ || parent_ != nullptr) return;
   playing_ = false;
   if (started_ && (position_ > 0 || complete_)) MoveTo(0, false);
@@ -239,6 +250,7 @@ void Tween::Rewind(bool includeDelay) {
 }
 
 void Tween::Complete() {
+  Settle();
   if (!alive_ || complete_ || parent_ != nullptr) return;
   delayElapsed_ = delay_;
   if (loops_ < 0 && duration_ > 0) {
@@ -260,12 +272,14 @@ void Tween::Complete() {
 }
 
 void Tween::Kill(bool complete) {
+  Settle();
   if (!alive_ || parent_ != nullptr) return;
   if (complete) Complete();
   if (alive_) Die();
 }
 
 void Tween::Goto(double position, bool andPlay) {
+  Settle();
   if (!alive_ || parent_ != nullptr) return;
   delayElapsed_ = delay_;
   if (complete_ && position < Duration(true)) complete_ = false;
@@ -287,10 +301,11 @@ double Tween::LoopCount() const {
 }
 
 double Tween::Elapsed(bool includeLoops) const {
-  if (includeLoops) return position_;
+  const double position = elapsed();
+  if (includeLoops) return position;
   if (duration_ <= 0) return 0;
   if (complete_) return duration_;
-  return position_ - std::floor(position_ / duration_) * duration_;
+  return position - std::floor(position / duration_) * duration_;
 }
 
 double Tween::Duration(bool includeLoops) const {
@@ -403,6 +418,7 @@ void Tween::MoveTo(double position, bool step) {
 }
 
 void Tween::Finish() {
+  Settle();
   // Marked done before the callback so that a callback completing this target again finds nothing.
   complete_ = true;
   playing_ = false;
@@ -413,16 +429,35 @@ void Tween::Finish() {
 }
 
 void Tween::Die() {
+  Settle();
   if (!alive_) return;
   alive_ = false;
   playing_ = false;
   std::function<void()> onKill = extras_ ? std::move(extras_->onKill) : nullptr;
   ReleaseCallbacks();
-  if (!applying_) {
+  if (!applying_ && !Tweens::Showing(*this)) {
     released_ = true;
     Released();
   }
   Fire(onKill);
+}
+
+void Tween::Disarm() {
+  Tweens::Disarm(*this);
+}
+
+double Tween::ArmedPosition() const {
+  return Tweens::ArmedPosition(*this);
+}
+
+bool Tween::Armable() const {
+  if (!alive_ || !playing_ || complete_ || !playAnnounced_ || !started_ || applying_) return false;
+  if (loops_ != 1 || delayElapsed_ < delay_ || parent_ != nullptr) return false;
+  const double d = duration_;
+  if (!(d > 0 && position_ < d * (1 - END_ALLOWANCE))) return false;
+  if (!extras_) return true;
+  const Extras& e = *extras_;
+  return !e.customEase && !e.onUpdate && e.overshoot == DEFAULT_OVERSHOOT && e.period == 0;
 }
 
 void Tween::ReleaseCallbacks() {

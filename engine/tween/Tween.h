@@ -6,6 +6,7 @@
 // is destroyed, and the library's operations find tweens by target or by id.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -96,7 +97,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   Ease ease() const { return ease_; }
   float duration() const { return duration_; }
-  double elapsed() const { return position_; }
+  double elapsed() const { return armed_ ? ArmedPosition() : position_; }
   float delay() const { return delay_; }
   int loops() const { return loops_; }
   LoopType loopType() const { return loopType_; }
@@ -120,11 +121,24 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // True while the position is set rather than played through (Goto, Rewind, Complete, the jump
   // back to the start of a restarted loop): sequences pass their callbacks silently then.
   bool jumping() const { return jumping_; }
+  // While the runner steps the tween from its own record (armed), the position lives there: every
+  // change to the tween's state or settings first takes the position back and leaves the record.
+  void Settle() {
+    if (armed_) Disarm();
+  }
   // Sequences grow as their items are added.
   void SetDuration(float duration) { duration_ = duration; }
   // Lets go of what the tween animates through (getters, setters, items) once it is dead; never
   // while its Apply runs.
   virtual void Released() {}
+  // For a tween that shows a float by `start + change * eased progress` handed to a setter and
+  // nothing else: the setter, with the two ends, so the runner can step it without the tween.
+  // Null for every other tween.
+  virtual const std::function<void(float)>* DirectFloat(float& start, float& change) const {
+    (void)start;
+    (void)change;
+    return nullptr;
+  }
   // Runs a callback held by the tween (exceptions go to the caller). A copy runs, so a callback
   // that kills its own tween is not destroyed while it runs.
   static void Fire(const std::function<void()>& callback) {
@@ -136,6 +150,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
  private:
   friend class Tweens;
   friend class Sequence;
+  // The runner's record of a tween in its lists.
+  friend struct TweenStep;
 
   // Frame times summed in floating point fall a hair short of a duration given in single precision
   // (ten frames of 0.1 s against 0.1f): a position this close to a loop's end is at the end.
@@ -192,6 +208,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
     Apply(eased, loopType_ == LoopType::Incremental ? loop : 0);
   }
   void Finish();
+  void Disarm();
+  double ArmedPosition() const;
+  // Whether the runner may step the tween from its record: a started single loop, playing past its
+  // delay and short of its end, without a custom ease, curve parameters or an update callback.
+  bool Armable() const;
   // Marks it dead, runs OnKill and lets go of its callbacks.
   void Die();
   void ReleaseCallbacks();
@@ -227,7 +248,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool inRunner_ = false;
   bool autoKill_ = true;
   bool relative_ = false;
+  bool armed_ = false;
   int completedLoops_ = 0;
+  // Where the tween sits in its runner list (kept by the runner while the tween is in the list).
+  size_t slot_ = 0;
   TweenType type_;
   std::weak_ptr<Object> targetRef_;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -15,10 +16,71 @@
 #include "engine/tween/TweenRandom.h"
 
 namespace engine {
+
+// A tween in a runner list. Armed, the record alone steps the tween: one walk over thousands of
+// float tweens then reads small records in order and calls each setter, instead of visiting every
+// tween's scattered state, its virtual Apply and its checks. The tween's position lives here while
+// armed; anything else that happens to the tween first takes it back (Tween::Settle).
+struct TweenStep {
+  std::shared_ptr<Tween> tween;
+  double position = 0;
+  // A step reaching this leaves the record: the end of the loop is near.
+  double limit = 0;
+  const std::function<void(float)>* write = nullptr;
+  float duration = 0;
+  float start = 0;
+  float change = 0;
+  Ease ease = Ease::Linear;
+  bool armed = false;
+  bool independent = false;
+  bool targeted = false;
+
+  explicit TweenStep(std::shared_ptr<Tween> t) : tween(std::move(t)) {}
+
+  // Arms the record when the tween can be stepped from it (after a step of the tween's own).
+  void Arm() {
+    Tween& t = *tween;
+    if (!t.Armable()) return;
+    write = t.DirectFloat(start, change);
+    if (write == nullptr) return;
+    position = t.position_;
+    limit = static_cast<double>(t.duration_) * (1 - Tween::END_ALLOWANCE);
+    duration = t.duration_;
+    ease = t.ease_;
+    independent = t.independent_;
+    targeted = t.targetKey_ != nullptr;
+    t.jumping_ = false;
+    t.armed_ = true;
+    armed = true;
+  }
+  void TakeBack() {
+    if (!armed) return;
+    armed = false;
+    tween->position_ = position;
+    tween->armed_ = false;
+  }
+  // Shows the tween at `time` seconds, as ValueTween<float>::Apply does through ShowLoop.
+  float Value(double time) const {
+    return tweening::Add(start, tweening::Scale(change, EaseValue(ease, time / duration) + 0));
+  }
+  // After the tween's setter ran: a setter that stopped its own tween leaves its record, and the
+  // tween lets go of what it writes through only now that the setter is over.
+  static void Shown(Tween& t) {
+    if (!t.alive_ && !t.released_) {
+      t.released_ = true;
+      t.Released();
+    }
+  }
+  // Whether the record leaves list `index` at the end of the step.
+  bool Leaves(size_t index) const;
+};
+
 namespace {
 
 constexpr double DEFAULT_FIXED_STEP = 0.02;
 constexpr int MAX_FIXED_STEPS = 8;
+// How many records ahead the walk asks for the setter it will call.
+constexpr size_t PREFETCH_AHEAD = 16;
 
 struct Settings {
   Ease ease = Ease::Linear;
@@ -30,14 +92,28 @@ struct Settings {
 };
 
 using List = std::vector<std::shared_ptr<Tween>>;
+using Steps = std::vector<TweenStep>;
 
 struct Runner {
   // By update type: the tweens that step, and those made since the last step of their type.
-  std::array<List, 3> active;
+  std::array<Steps, 3> active;
   std::array<List, 3> pending;
   // Lists cleared while they were being stepped, kept until the step is over.
-  std::vector<List> graveyard;
+  std::vector<Steps> graveyard;
+  std::vector<List> pendingGraveyard;
   int stepping = 0;
+  // Lists with tweens to drop once no step is running: a step nested in a setter or a callback
+  // leaves the lists' slots alone, as the steps around it walk them by index.
+  std::array<bool, 3> dropped{};
+  // The tween whose setter the runner is calling from its record.
+  const Tween* showing = nullptr;
+  // Tweens held elsewhere outlive the runner at exit: they take their positions back.
+  ~Runner() {
+    for (Steps& list : active) {
+      for (TweenStep& s : list)
+        s.TakeBack();
+    }
+  }
   double fixedTime = 0;
   Settings settings;
   TweenRandom seeds;
@@ -53,6 +129,12 @@ Runner& TheRunner() {
 
 size_t Index(UpdateType type) {
   return std::min<size_t>(static_cast<size_t>(type), 2);
+}
+
+// Takes every armed tween's position back, before a list is forgotten.
+void TakeBackAll(Steps& list) {
+  for (TweenStep& s : list)
+    s.TakeBack();
 }
 
 // Fixed-update tweens step in whole steps of game time, as many as the frame's time holds.
@@ -76,6 +158,11 @@ void EnsureHook() {
   if (!r.hookToken.expired()) return;
   // A lost hook means the frame loop was reset: tweens of the previous run go with it.
   for (size_t i = 0; i < 3; ++i) {
+    TakeBackAll(r.active[i]);
+    if (r.stepping > 0) {
+      r.graveyard.push_back(std::move(r.active[i]));
+      r.pendingGraveyard.push_back(std::move(r.pending[i]));
+    }
     r.active[i].clear();
     r.pending[i].clear();
   }
@@ -100,12 +187,14 @@ template <typename Match, typename Fn>
 int ForEach(Match match, Fn fn) {
   Runner& r = TheRunner();
   List matching;
+  auto consider = [&](const std::shared_ptr<Tween>& t) {
+    if (!Dropped(t) && match(*t)) matching.push_back(t);
+  };
   for (size_t i = 0; i < 3; ++i) {
-    for (const List* list : {&r.active[i], &r.pending[i]}) {
-      for (const auto& t : *list) {
-        if (!Dropped(t) && match(*t)) matching.push_back(t);
-      }
-    }
+    for (const TweenStep& s : r.active[i])
+      consider(s.tween);
+    for (const auto& t : r.pending[i])
+      consider(t);
   }
   int count = 0;
   for (const auto& t : matching) {
@@ -183,20 +272,54 @@ void Tweens::Play(const std::shared_ptr<Tween>& tween) {
 void Tweens::Moved(Tween& tween, UpdateType before) {
   if (!tween.inRunner_) return;
   Runner& r = TheRunner();
-  for (List* list : {&r.pending[Index(before)], &r.active[Index(before)]}) {
-    for (size_t i = list->size(); i-- > 0;) {
-      if ((*list)[i].get() != &tween) continue;
-      std::shared_ptr<Tween> held = (*list)[i];
-      // A list being stepped keeps its slots; the step skips a tween of another type.
-      if (r.stepping > 0 && list == &r.active[Index(before)]) {
-        r.pending[Index(tween.updateType_)].push_back(held);
-        return;
-      }
-      list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
-      r.pending[Index(tween.updateType_)].push_back(std::move(held));
+  List& pending = r.pending[Index(before)];
+  for (size_t i = pending.size(); i-- > 0;) {
+    if (pending[i].get() != &tween) continue;
+    std::shared_ptr<Tween> held = std::move(pending[i]);
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i));
+    r.pending[Index(tween.updateType_)].push_back(std::move(held));
+    return;
+  }
+  Steps& active = r.active[Index(before)];
+  for (size_t i = active.size(); i-- > 0;) {
+    if (active[i].tween.get() != &tween) continue;
+    // A list being stepped keeps its slots; the step skips a tween of another type.
+    if (r.stepping > 0) {
+      r.pending[Index(tween.updateType_)].push_back(active[i].tween);
       return;
     }
+    std::shared_ptr<Tween> held = std::move(active[i].tween);
+    active.erase(active.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t j = i; j < active.size(); ++j)
+      active[j].tween->slot_ = j;
+    r.pending[Index(tween.updateType_)].push_back(std::move(held));
+    return;
   }
+}
+
+void Tweens::Disarm(Tween& tween) {
+  Steps& list = TheRunner().active[Index(tween.updateType_)];
+  assert(tween.slot_ < list.size() && list[tween.slot_].tween.get() == &tween);
+  list[tween.slot_].TakeBack();
+}
+
+double Tweens::ArmedPosition(const Tween& tween) {
+  const Steps& list = TheRunner().active[Index(tween.updateType_)];
+  assert(tween.slot_ < list.size() && list[tween.slot_].tween.get() == &tween);
+  return list[tween.slot_].position;
+}
+
+bool Tweens::Showing(const Tween& tween) {
+  return TheRunner().showing == &tween;
+}
+
+bool TweenStep::Leaves(size_t index) const {
+  // An armed tween is alive and in its list: the walk need not visit it again.
+  if (armed) return false;
+  Tween& t = *tween;
+  const bool gone = !t.alive_ || t.parent_ != nullptr;
+  if (gone) t.inRunner_ = false;
+  return gone || Index(t.updateType_) != index;
 }
 
 int Tweens::Complete(const Object* target) {
@@ -342,10 +465,14 @@ void Tweens::Update(UpdateType type, double scaledDelta, double unscaledDelta) {
   SHELL_ASSERT_MAIN_THREAD();
   Runner& r = TheRunner();
   const size_t index = Index(type);
-  List& list = r.active[index];
+  Steps& list = r.active[index];
   List& pending = r.pending[index];
   if (!pending.empty()) {
-    list.insert(list.end(), std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
+    list.reserve(list.size() + pending.size());
+    for (auto& t : pending) {
+      t->slot_ = list.size();
+      list.emplace_back(std::move(t));
+    }
     pending.clear();
   }
   const double scale = r.settings.timeScale;
@@ -353,10 +480,48 @@ void Tweens::Update(UpdateType type, double scaledDelta, double unscaledDelta) {
   const double unscaled = unscaledDelta * scale;
   bool dropped = false;
   ++r.stepping;
-  // By index, without a copy: tweens made now wait in `pending`, and a cleared list is kept in the
-  // graveyard until the step is over, so the tween being stepped stays alive.
+  // By index, without a copy: tweens made now wait in `pending`, slots stay where they are until
+  // the outermost step is over, and a cleared list is kept in the graveyard until then, so the
+  // tween being stepped stays alive. Setters and callbacks may run any of this, so the list is read
+  // again after each.
   for (size_t i = 0; i < list.size(); ++i) {
-    Tween* t = list[i].get();
+    TweenStep& s = list[i];
+    Tween* t = s.tween.get();
+    // The setters live in the tweens, spread over the heap: asking for one a few records ahead
+    // lets the walk go on while it arrives.
+    if (i + PREFETCH_AHEAD < list.size()) __builtin_prefetch(list[i + PREFETCH_AHEAD].write);
+    if (s.armed) {
+      const double position = s.position + (s.independent ? unscaled : scaled);
+      if (position < s.limit && !(s.targeted && t->TargetGone())) {
+        s.position = position;
+        const float value = s.Value(position);
+        const std::function<void(float)>& write = *s.write;
+        struct Showing {
+          Runner& r;
+          const Tween* outer;
+          Showing(Runner& runner, const Tween* t) : r(runner), outer(runner.showing) { r.showing = t; }
+          ~Showing() { r.showing = outer; }
+        };
+        try {
+          Showing showing(r, t);
+          write(value);
+        } catch (const std::exception& e) {
+          Debug::LogException(std::string("a tween failed and was stopped: ") + DescribeException(e));
+          try {
+            t->Die();
+          } catch (const std::exception& killed) {
+            Debug::LogException(std::string("a tween's kill callback failed: ") + DescribeException(killed));
+          }
+        }
+        if (i >= list.size() || list[i].tween.get() != t || !list[i].armed) {
+          TweenStep::Shown(*t);
+          dropped = dropped || !t->alive_;
+        }
+        continue;
+      }
+      // Its end or its destroyed target: the tween's own step sees to it.
+      s.TakeBack();
+    }
     if (!t->alive_ || t->parent_ != nullptr || Index(t->updateType_) != index) {
       dropped = true;
       continue;
@@ -379,31 +544,50 @@ void Tweens::Update(UpdateType type, double scaledDelta, double unscaledDelta) {
         Debug::LogException(std::string("a tween's kill callback failed: ") + DescribeException(killed));
       }
     }
-    dropped = dropped || !t->alive_;
+    if (!t->alive_) {
+      dropped = true;
+    } else if (i < list.size() && list[i].tween.get() == t && Index(t->updateType_) == index) {
+      list[i].Arm();
+    }
   }
+  if (dropped) r.dropped[index] = true;
   --r.stepping;
-  if (r.stepping == 0) r.graveyard.clear();
-  if (dropped) {
-    std::erase_if(list, [index](const std::shared_ptr<Tween>& t) {
-      bool gone = !t->alive_ || t->parent_ != nullptr;
-      if (gone) t->inRunner_ = false;
-      return gone || Index(t->updateType_) != index;
-    });
+  if (r.stepping > 0) return;
+  r.graveyard.clear();
+  r.pendingGraveyard.clear();
+  for (size_t k = 0; k < 3; ++k) {
+    if (!r.dropped[k]) continue;
+    r.dropped[k] = false;
+    Steps& steps = r.active[k];
+    size_t kept = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].Leaves(k)) continue;
+      if (kept != i) {
+        steps[kept] = std::move(steps[i]);
+        steps[kept].tween->slot_ = kept;
+      }
+      ++kept;
+    }
+    steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(kept), steps.end());
   }
 }
 
 void Tweens::Clear() {
   Runner& r = TheRunner();
   for (size_t i = 0; i < 3; ++i) {
-    for (List* list : {&r.active[i], &r.pending[i]}) {
-      for (auto& t : *list)
-        t->inRunner_ = false;
-      if (r.stepping > 0) {
-        r.graveyard.push_back(std::move(*list));
-      }
-      list->clear();
+    TakeBackAll(r.active[i]);
+    for (TweenStep& s : r.active[i])
+      s.tween->inRunner_ = false;
+    for (auto& t : r.pending[i])
+      t->inRunner_ = false;
+    if (r.stepping > 0) {
+      r.graveyard.push_back(std::move(r.active[i]));
+      r.pendingGraveyard.push_back(std::move(r.pending[i]));
     }
+    r.active[i].clear();
+    r.pending[i].clear();
   }
+  r.dropped = {};
   r.fixedTime = 0;
   r.settings = Settings{};
   r.seeds = TweenRandom();

@@ -112,6 +112,11 @@ class Tweens {
   friend class Tween;
   // A tween that changed its update type before its first step moves to the other list.
   static void Moved(Tween& tween, UpdateType before);
+  // An armed tween's record gives the position back and stops stepping it from the record.
+  static void Disarm(Tween& tween);
+  static double ArmedPosition(const Tween& tween);
+  // Whether the runner is handing `tween`'s value to its setter right now.
+  static bool Showing(const Tween& tween);
 };
 
 }  // namespace engine

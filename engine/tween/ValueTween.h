@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/core/Math.h"
@@ -123,6 +124,7 @@ class ValueTween : public Tween {
   }
   // Only this axis changes (vectors); the others are left to whatever else writes them.
   ValueTween& SetAxisConstraint(AxisConstraint axis) {
+    Settle();
     axis_ = axis;
     return *this;
   }
@@ -152,6 +154,19 @@ class ValueTween : public Tween {
   void Released() override {
     getter_ = nullptr;
     setter_ = nullptr;
+  }
+  const std::function<void(float)>* DirectFloat(float& start, float& change) const override {
+    if constexpr (std::is_same_v<T, float>) {
+      // Only the plain float tweener: a kind made from it may show its value its own way.
+      if (typeid(*this) != typeid(ValueTween) || axis_ != AxisConstraint::None || !setter_) return nullptr;
+      start = start_;
+      change = tweening::Sub(end_, start_);
+      return &setter_;
+    } else {
+      (void)start;
+      (void)change;
+      return nullptr;
+    }
   }
 
  private:

@@ -440,8 +440,9 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
     // Cleared, not released: both lists keep their room for the next burst.
     taken_.clear();
     // The first message goes out at once, so the server can start on it; the ones queued behind it
-    // are written while the socket is corked and leave together once the queue is empty: one
-    // segment and one wake-up of the peer for the batch instead of one each.
+    // are written while the socket is corked and leave together, a slice at a time and the rest
+    // once the queue is empty: one segment and one wake-up of the peer per slice instead of one per
+    // message.
     if (wasIdle && !outbox_.empty()) WriteNext();
     if (outbox_.size() > 1) Cork(true);
   }
@@ -452,8 +453,14 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
                       Outgoing done = std::move(self->outbox_.front());
                       self->outbox_.pop_front();
                       if (ec) self->FailSend(std::move(done.onFailed), "sending failed: " + ec.message());
-                      if (!self->outbox_.empty()) return self->WriteNext();
-                      self->Cork(false);
+                      if (self->outbox_.empty()) return self->Cork(false);
+                      // A long burst leaves in slices, so the peer starts on it while the rest
+                      // is written.
+                      if (self->corked_ && ++self->writtenCorked_ == CORKED_SLICE) {
+                        self->Cork(false);
+                        self->Cork(true);
+                      }
+                      self->WriteNext();
                     });
   }
 
@@ -461,6 +468,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
 #ifdef TCP_CORK
     if (corked_ == on) return;
     corked_ = on;
+    writtenCorked_ = 0;
     // A refused hint costs speed only: the bytes go out either way.
     boost::system::error_code ignored;
     beast::get_lowest_layer(ws_).set_option(TcpCork(on), ignored);
@@ -524,6 +532,8 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   bool answersQuickly_ = false;
   std::deque<Outgoing> outbox_;  // I/O thread only: being written, then waiting
   bool corked_ = false;          // I/O thread only
+  int writtenCorked_ = 0;        // I/O thread only: messages written since the socket was corked
+  static constexpr int CORKED_SLICE = 16;
   std::vector<Outgoing> taken_;  // I/O thread only: the batch being flushed
   std::mutex outMutex_;
   std::vector<Outgoing> pending_;  // from the main thread, not yet taken by the I/O thread

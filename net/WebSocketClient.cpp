@@ -252,6 +252,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
       std::lock_guard lock(outMutex_);
       pending_.push_back({std::move(text), std::move(onFailed)});
       post = !flushPosted_;
+      if (post) answeredAt_ = std::chrono::steady_clock::now();
       flushPosted_ = true;
     }
     if (post) asio::post(detail::NetIo::Context(), [self = this->shared_from_this()] { self->Flush(); });
@@ -419,14 +420,19 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   // ---- sending ----
 
   void Flush() {
-    if (handedOverAt_) {
-      answersQuickly_ = std::chrono::steady_clock::now() - *handedOverAt_ <= QUICK_ANSWER;
-      handedOverAt_.reset();
-    }
+    std::chrono::steady_clock::time_point answeredAt;
     {
       std::lock_guard lock(outMutex_);
       taken_.swap(pending_);
       flushPosted_ = false;
+      answeredAt = answeredAt_;
+    }
+    // Timed when the main thread sent, not here: timed here, the wake-up of an I/O thread asleep
+    // because the last answer was slow would count against the next answer too, and the thread
+    // would go on sleeping however quickly the main thread answered.
+    if (handedOverAt_) {
+      answersQuickly_ = answeredAt - *handedOverAt_ <= QUICK_ANSWER;
+      handedOverAt_.reset();
     }
     const bool wasIdle = outbox_.empty();
     for (auto& out : taken_) {
@@ -538,6 +544,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   std::mutex outMutex_;
   std::vector<Outgoing> pending_;  // from the main thread, not yet taken by the I/O thread
   bool flushPosted_ = false;
+  std::chrono::steady_clock::time_point answeredAt_;  // the first send of the batch not yet taken
   bool open_ = false;
   bool ended_ = false;
   bool disposed_ = false;

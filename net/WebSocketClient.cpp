@@ -15,6 +15,10 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -189,6 +193,36 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+// TCP_CORK as an option asio can set: while a socket is corked the kernel keeps partial segments
+// back, and uncorking sends what it holds at once.
+class TcpCork {
+ public:
+  explicit TcpCork(bool on) : value_(on ? 1 : 0) {}
+  template <typename Protocol>
+  int level(const Protocol&) const {
+    return IPPROTO_TCP;
+  }
+  template <typename Protocol>
+  int name(const Protocol&) const {
+#ifdef TCP_CORK
+    return TCP_CORK;
+#else
+    return 0;
+#endif
+  }
+  template <typename Protocol>
+  const int* data(const Protocol&) const {
+    return &value_;
+  }
+  template <typename Protocol>
+  size_t size(const Protocol&) const {
+    return sizeof(value_);
+  }
+
+ private:
+  int value_;
+};
+
 template <typename Next>
 class SessionImpl : public detail::WebSocketSession, public std::enable_shared_from_this<SessionImpl<Next>> {
  public:
@@ -218,6 +252,7 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
       std::lock_guard lock(outMutex_);
       pending_.push_back({std::move(text), std::move(onFailed)});
       post = !flushPosted_;
+      if (post) answeredAt_ = std::chrono::steady_clock::now();
       flushPosted_ = true;
     }
     if (post) asio::post(detail::NetIo::Context(), [self = this->shared_from_this()] { self->Flush(); });
@@ -328,9 +363,6 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   // ---- receiving ----
 
   void ReceiveNext() {
-    // A fresh buffer per receive; it becomes the piece handed to the main thread, so the received
-    // bytes are never copied again.
-    buffer_ = std::string(WebSocketClient::RECEIVE_BUFFER_SIZE, '\0');
     filled_ = 0;
     ReadMore();
   }
@@ -351,8 +383,10 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   }
 
   void Deliver() {
-    buffer_.resize(filled_);
-    ToMain(Inbox::Kind::Piece, std::exchange(buffer_, {}));
+    // The piece is made to its size from the one receive buffer: the game's messages are far
+    // shorter than a piece, and a buffer of a piece's full size per message would cost an
+    // allocation and a clearing of 1024 bytes each, kept alive until the main thread is done.
+    ToMain(Inbox::Kind::Piece, std::string(buffer_.data(), filled_));
     filled_ = 0;
     handedOverAt_ = std::chrono::steady_clock::now();
     // A main thread that has just answered quickly will likely answer this piece as quickly: wait
@@ -386,15 +420,21 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   // ---- sending ----
 
   void Flush() {
-    if (handedOverAt_) {
-      answersQuickly_ = std::chrono::steady_clock::now() - *handedOverAt_ <= QUICK_ANSWER;
-      handedOverAt_.reset();
-    }
+    std::chrono::steady_clock::time_point answeredAt;
     {
       std::lock_guard lock(outMutex_);
       taken_.swap(pending_);
       flushPosted_ = false;
+      answeredAt = answeredAt_;
     }
+    // Timed when the main thread sent, not here: timed here, the wake-up of an I/O thread asleep
+    // because the last answer was slow would count against the next answer too, and the thread
+    // would go on sleeping however quickly the main thread answered.
+    if (handedOverAt_) {
+      answersQuickly_ = answeredAt - *handedOverAt_ <= QUICK_ANSWER;
+      handedOverAt_.reset();
+    }
+    const bool wasIdle = outbox_.empty();
     for (auto& out : taken_) {
       if (!open_) {
         FailSend(std::move(out.onFailed),
@@ -402,10 +442,15 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
         continue;
       }
       outbox_.push_back(std::move(out));
-      if (outbox_.size() == 1) WriteNext();
     }
     // Cleared, not released: both lists keep their room for the next burst.
     taken_.clear();
+    // The first message goes out at once, so the server can start on it; the ones queued behind it
+    // are written while the socket is corked and leave together, a slice at a time and the rest
+    // once the queue is empty: one segment and one wake-up of the peer per slice instead of one per
+    // message.
+    if (wasIdle && !outbox_.empty()) WriteNext();
+    if (outbox_.size() > 1) Cork(true);
   }
 
   void WriteNext() {
@@ -414,8 +459,28 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
                       Outgoing done = std::move(self->outbox_.front());
                       self->outbox_.pop_front();
                       if (ec) self->FailSend(std::move(done.onFailed), "sending failed: " + ec.message());
-                      if (!self->outbox_.empty()) self->WriteNext();
+                      if (self->outbox_.empty()) return self->Cork(false);
+                      // A long burst leaves in slices, so the peer starts on it while the rest
+                      // is written.
+                      if (self->corked_ && ++self->writtenCorked_ == CORKED_SLICE) {
+                        self->Cork(false);
+                        self->Cork(true);
+                      }
+                      self->WriteNext();
                     });
+  }
+
+  void Cork(bool on) {
+#ifdef TCP_CORK
+    if (corked_ == on) return;
+    corked_ = on;
+    writtenCorked_ = 0;
+    // A refused hint costs speed only: the bytes go out either way.
+    boost::system::error_code ignored;
+    beast::get_lowest_layer(ws_).set_option(TcpCork(on), ignored);
+#else
+    (void)on;
+#endif
   }
 
   void FailSend(std::function<void(std::string)> onFailed, const std::string& reason) {
@@ -467,15 +532,19 @@ class SessionImpl : public detail::WebSocketSession, public std::enable_shared_f
   // How soon after a piece is handed over an answer counts as quick.
   static constexpr std::chrono::microseconds QUICK_ANSWER{200};
 
-  std::string buffer_;  // the receive in progress
+  std::array<char, WebSocketClient::RECEIVE_BUFFER_SIZE> buffer_;  // the receive in progress
   size_t filled_ = 0;
   std::optional<std::chrono::steady_clock::time_point> handedOverAt_;  // the last piece, until a send
   bool answersQuickly_ = false;
   std::deque<Outgoing> outbox_;  // I/O thread only: being written, then waiting
+  bool corked_ = false;          // I/O thread only
+  int writtenCorked_ = 0;        // I/O thread only: messages written since the socket was corked
+  static constexpr int CORKED_SLICE = 16;
   std::vector<Outgoing> taken_;  // I/O thread only: the batch being flushed
   std::mutex outMutex_;
   std::vector<Outgoing> pending_;  // from the main thread, not yet taken by the I/O thread
   bool flushPosted_ = false;
+  std::chrono::steady_clock::time_point answeredAt_;  // the first send of the batch not yet taken
   bool open_ = false;
   bool ended_ = false;
   bool disposed_ = false;

@@ -31,12 +31,15 @@ Queue& TheQueue() {
   return *q;
 }
 
-// The waiter between frames. `pending` coalesces wakes: only the first since the last wait began
-// reaches the waiter, so a burst of posts costs one hand-off.
+// The waiter between frames. `pending` coalesces wakes: only the first since the last wait ended
+// can reach the waiter, so a burst of posts costs one hand-off, and it reaches the waiter only when
+// a wait is under way: a main thread that is busy finds `pending` set when its next wait begins and
+// does not start it. A stream of results arriving while the frame runs costs no system call.
 struct Idle {
   std::mutex mutex;  // guards `waiter` against Wake on other threads
   MainThread::IdleWaiter waiter;
   std::atomic<bool> pending{false};
+  std::atomic<bool> waiting{false};  // the main thread is in WaitIdle
   // The fallback waiter.
   std::mutex cvMutex;
   std::condition_variable cv;
@@ -114,17 +117,8 @@ void MainThread::SetIdleWaiter(IdleWaiter waiter) {
   SHELL_ASSERT_MAIN_THREAD();
   Idle& idle = TheIdle();
   std::lock_guard lock(idle.mutex);
+  // A wake no wait has seen yet stays in `pending`, so the next wait still ends at once.
   idle.waiter = std::move(waiter);
-  // A wake the previous waiter took but no wait has seen yet is handed to this one, so the next
-  // wait still ends at once.
-  if (idle.pending.load()) {
-    if (idle.waiter.wake) {
-      idle.waiter.wake();
-    } else {
-      std::lock_guard cvLock(idle.cvMutex);
-      idle.woken = true;
-    }
-  }
 }
 
 void MainThread::WaitIdle(std::chrono::steady_clock::time_point deadline) {
@@ -135,23 +129,32 @@ void MainThread::WaitIdle(std::chrono::steady_clock::time_point deadline) {
     std::lock_guard lock(idle.mutex);
     wait = idle.waiter.wait;
   }
-  if (wait) {
-    wait(deadline);
-  } else {
-    std::unique_lock lock(idle.cvMutex);
-    idle.cv.wait_until(lock, deadline, [&] { return idle.woken; });
-    idle.woken = false;
+  // Announced before looking at `pending`, and Wake sets `pending` before looking at this: one of
+  // the two always sees the other, so either this wait does not start or the waker reaches it.
+  idle.waiting.store(true);
+  if (!idle.pending.load()) {
+    if (wait) {
+      wait(deadline);
+    } else {
+      std::unique_lock lock(idle.cvMutex);
+      idle.cv.wait_until(lock, deadline, [&] { return idle.woken; });
+      idle.woken = false;
+    }
   }
+  idle.waiting.store(false);
   // Cleared once the wait is over, before the caller looks at what arrived: a wake from here on
-  // reaches the waiter (whose wake is sticky) and ends the next wait, and one that came before is
-  // for work the caller is about to find. Cleared before waiting instead, a wake that came between
+  // ends the next wait, and one that came before is for work the caller is about to find (taking
+  // the flag makes that work visible here). Cleared before waiting instead, a wake that came between
   // the caller's look and the wait would be dropped, and its work would wait for the deadline.
-  idle.pending.store(false);
+  idle.pending.exchange(false);
 }
 
 void MainThread::Wake() {
   Idle& idle = TheIdle();
   if (idle.pending.exchange(true)) return;
+  // A main thread that is not waiting sees `pending` when its next wait begins: the waiter's wake
+  // (a system call, and a thread woken) is only for one that is asleep.
+  if (!idle.waiting.load()) return;
   {
     std::lock_guard lock(idle.mutex);
     if (idle.waiter.wake) {

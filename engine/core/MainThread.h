@@ -30,9 +30,11 @@ class MainThread {
   static int Pending();
 
   // How the main thread waits between frames. `wait` returns at the deadline or earlier, at the latest
-  // once `wake` has been called (from any thread) after it began; a wake that comes while nobody
-  // waits ends the next wait at once (the waiter's wake is sticky), so none is lost. The web layer installs
-  // one that lets its transfers run while the loop waits; until then a condition variable serves.
+  // once `wake` has been called (from any thread) after it began. `wake` is called only while a wait
+  // is under way, and must be sticky: it may land just before `wait` starts or just after it ended,
+  // and then ends the next one. A wake that comes while nobody waits ends the next wait before it
+  // reaches the waiter, so none is lost. The web layer installs one that lets its transfers run while
+  // the loop waits; until then a condition variable serves.
   struct IdleWaiter {
     std::function<void(std::chrono::steady_clock::time_point deadline)> wait;
     std::function<void()> wake;

@@ -1,6 +1,12 @@
 // Net's WebSocket connection against a real loopback server: the handshake headers, pieces of at
-// most 1024 bytes, close frames, dropped and replaced connections, sends, and wss://.
+// most 1024 bytes, close frames, dropped and replaced connections, sends and bursts of them, and
+// wss://.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -44,6 +50,42 @@ struct Recorder {
     return out;
   }
 };
+
+// Sends a burst of messages in one frame, of sizes on both sides of a piece, and checks that the
+// server got each whole and in order, and that the echoes came back in order, cut into pieces of at
+// most 1024 bytes, none of them during the frame that sent.
+void SendBurstAndCheckEchoes(Net& net, Recorder& r, const WebSocketTestServer& server, int count) {
+  const size_t sizes[] = {1, 100, 1023, 1024, 1500, 3000};
+  std::vector<std::string> sent;
+  std::string all;
+  size_t pieces = 0;
+  for (int i = 0; i < count; ++i) {
+    size_t size = sizes[i % std::size(sizes)];
+    std::string message = std::to_string(i) + ":";
+    message.resize(std::max(size, message.size()), static_cast<char>('a' + i % 26));
+    pieces += (message.size() + 1023) / 1024;
+    all += message;
+    sent.push_back(std::move(message));
+  }
+  size_t before = r.calls.size();
+  size_t received = server.Received().size();
+  for (const auto& message : sent)
+    net.WebSocketSend(message);
+  EXPECT_EQ(r.calls.size(), before) << "an echo arrived inside the call that sent";
+  ASSERT_TRUE(PollUntil([&] { return r.calls.size() >= before + pieces || r.Errors() > 0; }));
+  auto got = server.Received();
+  ASSERT_EQ(got.size(), received + sent.size());
+  EXPECT_TRUE(std::equal(sent.begin(), sent.end(), got.begin() + static_cast<ptrdiff_t>(received)))
+      << "the server got the burst out of order or cut";
+  std::string echoed;
+  for (size_t i = before; i < r.calls.size(); ++i) {
+    ASSERT_EQ(r.calls[i].status, "success") << r.calls[i].data.value_or("");
+    EXPECT_LE(r.calls[i].data.value_or("").size(), 1024u);
+    echoed += r.calls[i].data.value_or("");
+  }
+  EXPECT_EQ(r.calls.size(), before + pieces);
+  EXPECT_TRUE(echoed == all) << "the echoes came back out of order or cut";
+}
 
 class NetWebSocketTest : public ::testing::Test {
  protected:
@@ -135,6 +177,19 @@ TEST_F(NetWebSocketTest, SendGoesOutAsOneCompleteTextMessage) {
   ASSERT_TRUE(PollUntil([&] { return server.Received().size() >= 2; }));
   EXPECT_EQ(server.Received()[0], big);
   EXPECT_EQ(server.Received()[1], "second");
+}
+
+// Sends queue behind the one being written and go out together: none may be lost, reordered or
+// held back, whether a burst meets an idle connection or one still writing.
+TEST_F(NetWebSocketTest, ABurstOfSendsGoesOutWholeAndInOrderAndTheEchoesComeBackInOrder) {
+  Recorder r;
+  Open(r, server);
+  SendBurstAndCheckEchoes(net, r, server, 300);
+  net.WebSocketSend("a single one");
+  ASSERT_TRUE(PollUntil([&] { return r.Pieces().back() == "a single one"; }));
+  SendBurstAndCheckEchoes(net, r, server, 7);
+  Settle();
+  EXPECT_EQ(r.Errors(), 0);
 }
 
 TEST_F(NetWebSocketTest, ACloseFrameArrivesAsAnEmptyTextAndThenTheLoopEndsWithOneError) {
@@ -384,6 +439,7 @@ TEST(NetSecureWebSocket, WssVerifiesTheServerCertificate) {
   net.WebSocketSend("send:2500");
   ASSERT_TRUE(PollUntil([&] { return trusted.calls.size() >= 4; }));
   EXPECT_EQ(trusted.calls[3].data.value_or("").size(), 452u);
+  SendBurstAndCheckEchoes(net, trusted, server, 100);
   engine::Settings::Clear();
 }
 

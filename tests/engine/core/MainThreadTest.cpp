@@ -89,36 +89,47 @@ TEST(MainThreadQueue, AFailingTaskOrPollerIsLoggedAndTheRestOfTheDrainRuns) {
   EXPECT_EQ(log.messages, (std::vector<std::string>{"main-thread poller: socket gone"}));
 }
 
-// The idle wait between frames: every wake that comes while nobody is looking at the queue reaches
-// the waiter, and a burst of them reaches it once. A wake that comes during a wait is followed, once
-// the wait is over, by posts whose wakes must reach the waiter again: were they dropped, the next wait
-// would last to its deadline with work queued.
-TEST(MainThreadIdle, WakesReachTheWaiterOncePerWaitAndNoneIsDropped) {
+// The idle wait between frames: a wake during a wait reaches the waiter, once for a burst; one that
+// comes while nobody waits (the frame is running) reaches no waiter and ends the next wait before it
+// starts. A wake that comes during a wait is followed, once the wait is over, by posts that must end
+// the next wait again: were they dropped, it would last to its deadline with work queued.
+TEST(MainThreadIdle, WakesReachTheWaiterOnlyDuringAWaitAndNoneIsDropped) {
   engine::MainThread::Adopt();
   int waits = 0;
   int wakes = 0;
-  bool wakeDuringWait = false;
+  bool postDuringWait = false;
   engine::MainThread::SetIdleWaiter({[&](std::chrono::steady_clock::time_point) {
                                        ++waits;
-                                       if (wakeDuringWait) engine::MainThread::Wake();
+                                       if (postDuringWait) {
+                                         engine::MainThread::Post([] {});
+                                         engine::MainThread::Post([] {});
+                                       }
                                      },
                                      [&] { ++wakes; }});
   const auto far = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  // Whatever earlier suites left pending ends here.
+  engine::MainThread::WaitIdle(std::chrono::steady_clock::now());
+  waits = 0;
+  wakes = 0;
+
   engine::MainThread::Post([] {});
   engine::MainThread::Post([] {});
-  EXPECT_EQ(wakes, 1) << "a burst of posts hands over once";
+  EXPECT_EQ(wakes, 0) << "nobody waits: the wake is left for the next wait";
   engine::MainThread::WaitIdle(far);
-  engine::MainThread::Post([] {});
-  EXPECT_EQ(wakes, 2);
-  // Taken by the wake already handed over: the waiter's wake is sticky.
-  wakeDuringWait = true;
+  EXPECT_EQ(waits, 0) << "a wake that came before the wait must end it before it starts";
+
   engine::MainThread::WaitIdle(far);
-  EXPECT_EQ(wakes, 2);
+  EXPECT_EQ(waits, 1) << "with nothing pending the wait reaches the waiter";
+  postDuringWait = true;
   engine::MainThread::WaitIdle(far);
-  EXPECT_EQ(wakes, 3);
+  postDuringWait = false;
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(wakes, 1) << "a burst of posts during a wait hands over once";
+
   engine::MainThread::Post([] {});
-  EXPECT_EQ(wakes, 4) << "the post after a woken wait was dropped";
-  EXPECT_EQ(waits, 3);
+  EXPECT_EQ(wakes, 1);
+  engine::MainThread::WaitIdle(far);
+  EXPECT_EQ(waits, 2) << "the post after a woken wait was dropped";
   engine::MainThread::SetIdleWaiter({});
   engine::MainThread::Drain();
 }

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -36,24 +35,56 @@ constexpr const char* kAsset = "asset";
 constexpr int kPackSpacing = 2;
 
 // A decimal integer as part ids and sexes are written: optional blanks around an optional sign and
-// digits, within 32 bits.
+// digits, within 32 bits. Read by hand rather than through strtoll: every dressing reads each part
+// id, and a warm dressing is little more than that.
 int ParseDecimal(const std::string& text) {
+  // Digits are blanks in no locale, so the usual first and last characters skip the locale's test.
+  const auto blank = [](char c) {
+    return (c < '0' || c > '9') && std::isspace(static_cast<unsigned char>(c));
+  };
   std::size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+  while (begin < end && blank(text[begin]))
     ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+  while (end > begin && blank(text[end - 1]))
     --end;
   std::size_t digits = begin;
+  const bool negative = digits < end && text[digits] == '-';
   if (digits < end && (text[digits] == '+' || text[digits] == '-')) ++digits;
-  const bool wellFormed = digits < end && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits),
-                                                      text.begin() + static_cast<std::ptrdiff_t>(end),
-                                                      [](char c) { return c >= '0' && c <= '9'; });
-  if (!wellFormed) throw std::invalid_argument("\"" + text + "\" is not a decimal integer");
-  errno = 0;
-  const long long value = std::strtoll(text.c_str() + begin, nullptr, 10);
-  if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+  if (digits == end) throw std::invalid_argument("\"" + text + "\" is not a decimal integer");
+  // Past the magnitude of INT_MIN the value only needs to be known to be out of range.
+  constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
+  long long magnitude = 0;
+  for (std::size_t i = digits; i < end; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') throw std::invalid_argument("\"" + text + "\" is not a decimal integer");
+    if (magnitude <= kLimit) magnitude = magnitude * 10 + (c - '0');
+  }
+  const long long value = negative ? -magnitude : magnitude;
+  if (value < INT_MIN || value > INT_MAX)
     throw std::invalid_argument("\"" + text + "\" is out of the range of an integer");
   return static_cast<int>(value);
+}
+
+void AppendDecimal(std::string& out, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// Makes `to` equal to `from`. Maps of the same slots, as an avatar is usually dressed, take the new
+// values in place rather than being rebuilt node by node.
+void AssignParts(MySpine::SkinData& to, const MySpine::SkinData& from) {
+  if (to.size() == from.size() &&
+      std::equal(to.begin(), to.end(), from.begin(),
+                 [](const auto& a, const auto& b) { return a.first == b.first; })) {
+    auto source = from.begin();
+    for (auto& entry : to) {
+      if (entry.second != source->second) entry.second = source->second;
+      ++source;
+    }
+    return;
+  }
+  to = from;
 }
 
 std::string& PathOf(Attachment& attachment) {
@@ -147,15 +178,29 @@ void MySpine::SetSkeletonData(const std::string& path) {
   asssetUpdate_ = true;
 }
 
-std::string MySpine::GetKey(const SkinData& skinData) const {
-  std::vector<int> values;
+void MySpine::ValuesOf(const SkinData& skinData, std::vector<int>& values) {
+  values.clear();
   for (const auto& [key, value] : skinData)
     if (key != kAsset) values.push_back(ParseDecimal(value));
   std::sort(values.begin(), values.end());
-  std::string out = std::to_string(SkinSize);
-  for (int value : values)
-    out += "-" + std::to_string(value);
-  return out + (isPack ? "-1" : "-0");
+}
+
+void MySpine::KeyOf(const std::vector<int>& values, std::string& key) const {
+  key.clear();
+  AppendDecimal(key, SkinSize);
+  for (int value : values) {
+    key += '-';
+    AppendDecimal(key, value);
+  }
+  key += isPack ? "-1" : "-0";
+}
+
+std::string MySpine::GetKey(const SkinData& skinData) const {
+  std::vector<int> values;
+  ValuesOf(skinData, values);
+  std::string key;
+  KeyOf(values, key);
+  return key;
 }
 
 void MySpine::UpdateSkin(const SkinData& skinData) {
@@ -165,17 +210,18 @@ void MySpine::UpdateSkin(const SkinData& skinData) {
     return;
   }
   if (!skinData.count(kSex)) return;
-  const std::string key = GetKey(skinData);
-  if (curSkinData_) {
-    const std::string old = GetKey(*curSkinData_);
-    if (!asssetUpdate_ && key == old) return;
-  }
+  // Read before anything changes: a bad value throws with the worn skin untouched.
+  ValuesOf(skinData, values_);
+  // The worn map's key, under today's SkinSize and isPack, equals this one exactly when the sorted
+  // values do: the key is those values in order between the two, and its text is read back uniquely.
+  if (curSkinData_ && !asssetUpdate_ && values_ == curValues_) return;
+  KeyOf(values_, key_);
   // Newly loaded skeleton data under an unchanged key: the reference held is given back before one is
   // taken, so an avatar never counts twice; the skin is built anew when no one else holds it.
-  if (heldKey_ == key) GiveBack();
+  if (heldKey_ == key_) GiveBack();
   asssetUpdate_ = false;
 
-  std::shared_ptr<SkinObj> obj = SkinManager::GetSkin(key);
+  std::shared_ptr<SkinObj> obj = SkinManager::GetSkin(key_);
   if (!obj) {
     try {
       obj = Build(skinData);
@@ -184,17 +230,22 @@ void MySpine::UpdateSkin(const SkinData& skinData) {
       if (heldKey_.empty()) curSkinData_.reset();
       throw;
     }
-    SkinManager::Add(key, obj);
+    SkinManager::Add(key_, obj);
   }
   GiveBack();
-  heldKey_ = key;
+  // The emptied buffer of the key given back is kept for the next key.
+  heldKey_.swap(key_);
 
   auto& skeleton = *skeletonGraphic->skeleton();
   skeleton.SetSkin(obj->skin);
   skeleton.SetToSetupPose();
   skeletonGraphic->Update(0);
   skeletonGraphic->SetOverrideTexture(obj->tex);
-  curSkinData_ = skinData;
+  if (curSkinData_)
+    AssignParts(*curSkinData_, skinData);
+  else
+    curSkinData_ = skinData;
+  curValues_.swap(values_);
 }
 
 std::shared_ptr<SkinObj> MySpine::Build(const SkinData& skinData) {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <climits>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "assets/AssetManager.h"
@@ -32,6 +33,8 @@ namespace {
 
 constexpr const char* kSex = "sex";
 constexpr const char* kAsset = "asset";
+// For comparing with each slot of a map: lengths are compared before characters.
+constexpr std::string_view kAssetName = kAsset;
 constexpr int kPackSpacing = 2;
 
 // A decimal integer as part ids and sexes are written: optional blanks around an optional sign and
@@ -63,12 +66,6 @@ int ParseDecimal(const std::string& text) {
   if (value < INT_MIN || value > INT_MAX)
     throw std::invalid_argument("\"" + text + "\" is out of the range of an integer");
   return static_cast<int>(value);
-}
-
-void AppendDecimal(std::string& out, int value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
 }
 
 // Makes `to` equal to `from`. Maps of the same slots, as an avatar is usually dressed, take the new
@@ -181,18 +178,25 @@ void MySpine::SetSkeletonData(const std::string& path) {
 void MySpine::ValuesOf(const SkinData& skinData, std::vector<int>& values) {
   values.clear();
   for (const auto& [key, value] : skinData)
-    if (key != kAsset) values.push_back(ParseDecimal(value));
+    if (key != kAssetName) values.push_back(ParseDecimal(value));
   std::sort(values.begin(), values.end());
 }
 
 void MySpine::KeyOf(const std::vector<int>& values, std::string& key) const {
-  key.clear();
-  AppendDecimal(key, SkinSize);
+  // Written in place over room for the longest numbers, then cut to length: the buffer is kept
+  // between dressings, so a warm key costs no allocation and no appends.
+  constexpr std::size_t kLongest = 12;  // "-" and "-2147483648"
+  key.resize(kLongest * (values.size() + 1) + 2);
+  char* out = key.data();
+  char* const last = out + key.size();
+  out = std::to_chars(out, last, SkinSize).ptr;
   for (int value : values) {
-    key += '-';
-    AppendDecimal(key, value);
+    *out++ = '-';
+    out = std::to_chars(out, last, value).ptr;
   }
-  key += isPack ? "-1" : "-0";
+  *out++ = '-';
+  *out++ = isPack ? '1' : '0';
+  key.resize(static_cast<std::size_t>(out - key.data()));
 }
 
 std::string MySpine::GetKey(const SkinData& skinData) const {

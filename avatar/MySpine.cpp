@@ -214,18 +214,26 @@ void MySpine::UpdateSkin(const SkinData& skinData) {
     return;
   }
   if (!skinData.count(kSex)) return;
+  // The kept buffers are taken for this call and handed back at its end, so a dressing begun from
+  // within this one (script code run while the skeleton is posed) works in buffers of its own.
+  std::vector<int> values = std::move(values_);
+  std::string key = std::move(key_);
   // Read before anything changes: a bad value throws with the worn skin untouched.
-  ValuesOf(skinData, values_);
+  ValuesOf(skinData, values);
   // The worn map's key, under today's SkinSize and isPack, equals this one exactly when the sorted
   // values do: the key is those values in order between the two, and its text is read back uniquely.
-  if (curSkinData_ && !asssetUpdate_ && values_ == curValues_) return;
-  KeyOf(values_, key_);
+  if (curSkinData_ && !asssetUpdate_ && values == curValues_) {
+    values_ = std::move(values);
+    key_ = std::move(key);
+    return;
+  }
+  KeyOf(values, key);
   // Newly loaded skeleton data under an unchanged key: the reference held is given back before one is
   // taken, so an avatar never counts twice; the skin is built anew when no one else holds it.
-  if (heldKey_ == key_) GiveBack();
+  if (heldKey_ == key) GiveBack();
   asssetUpdate_ = false;
 
-  std::shared_ptr<SkinObj> obj = SkinManager::GetSkin(key_);
+  std::shared_ptr<SkinObj> obj = SkinManager::GetSkin(key);
   if (!obj) {
     try {
       obj = Build(skinData);
@@ -234,11 +242,12 @@ void MySpine::UpdateSkin(const SkinData& skinData) {
       if (heldKey_.empty()) curSkinData_.reset();
       throw;
     }
-    SkinManager::Add(key_, obj);
+    SkinManager::Add(key, obj);
   }
   GiveBack();
   // The emptied buffer of the key given back is kept for the next key.
-  heldKey_.swap(key_);
+  heldKey_.swap(key);
+  key_ = std::move(key);
 
   auto& skeleton = *skeletonGraphic->skeleton();
   skeleton.SetSkin(obj->skin);
@@ -249,7 +258,8 @@ void MySpine::UpdateSkin(const SkinData& skinData) {
     AssignParts(*curSkinData_, skinData);
   else
     curSkinData_ = skinData;
-  curValues_.swap(values_);
+  curValues_.swap(values);
+  values_ = std::move(values);
 }
 
 std::shared_ptr<SkinObj> MySpine::Build(const SkinData& skinData) {

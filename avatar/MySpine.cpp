@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "assets/AssetManager.h"
@@ -33,27 +33,55 @@ namespace {
 
 constexpr const char* kSex = "sex";
 constexpr const char* kAsset = "asset";
+// For comparing with each slot of a map: lengths are compared before characters.
+constexpr std::string_view kAssetName = kAsset;
 constexpr int kPackSpacing = 2;
 
 // A decimal integer as part ids and sexes are written: optional blanks around an optional sign and
-// digits, within 32 bits.
+// digits, within 32 bits. Read by hand rather than through strtoll: every dressing reads each part
+// id, and a warm dressing is little more than that.
 int ParseDecimal(const std::string& text) {
+  // Digits are blanks in no locale, so the usual first and last characters skip the locale's test.
+  const auto blank = [](char c) {
+    return (c < '0' || c > '9') && std::isspace(static_cast<unsigned char>(c));
+  };
   std::size_t begin = 0, end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+  while (begin < end && blank(text[begin]))
     ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+  while (end > begin && blank(text[end - 1]))
     --end;
   std::size_t digits = begin;
+  const bool negative = digits < end && text[digits] == '-';
   if (digits < end && (text[digits] == '+' || text[digits] == '-')) ++digits;
-  const bool wellFormed = digits < end && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits),
-                                                      text.begin() + static_cast<std::ptrdiff_t>(end),
-                                                      [](char c) { return c >= '0' && c <= '9'; });
-  if (!wellFormed) throw std::invalid_argument("\"" + text + "\" is not a decimal integer");
-  errno = 0;
-  const long long value = std::strtoll(text.c_str() + begin, nullptr, 10);
-  if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+  if (digits == end) throw std::invalid_argument("\"" + text + "\" is not a decimal integer");
+  // Past the magnitude of INT_MIN the value only needs to be known to be out of range.
+  constexpr long long kLimit = static_cast<long long>(INT_MAX) + 1;
+  long long magnitude = 0;
+  for (std::size_t i = digits; i < end; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') throw std::invalid_argument("\"" + text + "\" is not a decimal integer");
+    if (magnitude <= kLimit) magnitude = magnitude * 10 + (c - '0');
+  }
+  const long long value = negative ? -magnitude : magnitude;
+  if (value < INT_MIN || value > INT_MAX)
     throw std::invalid_argument("\"" + text + "\" is out of the range of an integer");
   return static_cast<int>(value);
+}
+
+// Makes `to` equal to `from`. Maps of the same slots, as an avatar is usually dressed, take the new
+// values in place rather than being rebuilt node by node.
+void AssignParts(MySpine::SkinData& to, const MySpine::SkinData& from) {
+  if (to.size() == from.size() &&
+      std::equal(to.begin(), to.end(), from.begin(),
+                 [](const auto& a, const auto& b) { return a.first == b.first; })) {
+    auto source = from.begin();
+    for (auto& entry : to) {
+      if (entry.second != source->second) entry.second = source->second;
+      ++source;
+    }
+    return;
+  }
+  to = from;
 }
 
 std::string& PathOf(Attachment& attachment) {
@@ -147,15 +175,36 @@ void MySpine::SetSkeletonData(const std::string& path) {
   asssetUpdate_ = true;
 }
 
+void MySpine::ValuesOf(const SkinData& skinData, std::vector<int>& values) {
+  values.clear();
+  for (const auto& [key, value] : skinData)
+    if (key != kAssetName) values.push_back(ParseDecimal(value));
+  std::sort(values.begin(), values.end());
+}
+
+void MySpine::KeyOf(const std::vector<int>& values, std::string& key) const {
+  // Written in place over room for the longest numbers, then cut to length: the buffer is kept
+  // between dressings, so a warm key costs no allocation and no appends.
+  constexpr std::size_t kLongest = 12;  // "-" and "-2147483648"
+  key.resize(kLongest * (values.size() + 1) + 2);
+  char* out = key.data();
+  char* const last = out + key.size();
+  out = std::to_chars(out, last, SkinSize).ptr;
+  for (int value : values) {
+    *out++ = '-';
+    out = std::to_chars(out, last, value).ptr;
+  }
+  *out++ = '-';
+  *out++ = isPack ? '1' : '0';
+  key.resize(static_cast<std::size_t>(out - key.data()));
+}
+
 std::string MySpine::GetKey(const SkinData& skinData) const {
   std::vector<int> values;
-  for (const auto& [key, value] : skinData)
-    if (key != kAsset) values.push_back(ParseDecimal(value));
-  std::sort(values.begin(), values.end());
-  std::string out = std::to_string(SkinSize);
-  for (int value : values)
-    out += "-" + std::to_string(value);
-  return out + (isPack ? "-1" : "-0");
+  ValuesOf(skinData, values);
+  std::string key;
+  KeyOf(values, key);
+  return key;
 }
 
 void MySpine::UpdateSkin(const SkinData& skinData) {
@@ -165,11 +214,20 @@ void MySpine::UpdateSkin(const SkinData& skinData) {
     return;
   }
   if (!skinData.count(kSex)) return;
-  const std::string key = GetKey(skinData);
-  if (curSkinData_) {
-    const std::string old = GetKey(*curSkinData_);
-    if (!asssetUpdate_ && key == old) return;
+  // The kept buffers are taken for this call and handed back at its end, so a dressing begun from
+  // within this one (script code run while the skeleton is posed) works in buffers of its own.
+  std::vector<int> values = std::move(values_);
+  std::string key = std::move(key_);
+  // Read before anything changes: a bad value throws with the worn skin untouched.
+  ValuesOf(skinData, values);
+  // The worn map's key, under today's SkinSize and isPack, equals this one exactly when the sorted
+  // values do: the key is those values in order between the two, and its text is read back uniquely.
+  if (curSkinData_ && !asssetUpdate_ && values == curValues_) {
+    values_ = std::move(values);
+    key_ = std::move(key);
+    return;
   }
+  KeyOf(values, key);
   // Newly loaded skeleton data under an unchanged key: the reference held is given back before one is
   // taken, so an avatar never counts twice; the skin is built anew when no one else holds it.
   if (heldKey_ == key) GiveBack();
@@ -187,14 +245,21 @@ void MySpine::UpdateSkin(const SkinData& skinData) {
     SkinManager::Add(key, obj);
   }
   GiveBack();
-  heldKey_ = key;
+  // The emptied buffer of the key given back is kept for the next key.
+  heldKey_.swap(key);
+  key_ = std::move(key);
 
   auto& skeleton = *skeletonGraphic->skeleton();
   skeleton.SetSkin(obj->skin);
   skeleton.SetToSetupPose();
   skeletonGraphic->Update(0);
   skeletonGraphic->SetOverrideTexture(obj->tex);
-  curSkinData_ = skinData;
+  if (curSkinData_)
+    AssignParts(*curSkinData_, skinData);
+  else
+    curSkinData_ = skinData;
+  curValues_.swap(values);
+  values_ = std::move(values);
 }
 
 std::shared_ptr<SkinObj> MySpine::Build(const SkinData& skinData) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "avatar/SkinObj.h"
 #include "engine/core/Behaviour.h"
@@ -63,6 +64,9 @@ class MySpine : public engine::Behaviour {
 
  private:
   bool Started() const;
+  // The sorted values of a map's key and the key's text, into buffers the caller keeps.
+  static void ValuesOf(const SkinData& skinData, std::vector<int>& values);
+  void KeyOf(const std::vector<int>& values, std::string& key) const;
   std::shared_ptr<SkinObj> Build(const SkinData& skinData);
   void GiveBack();
 
@@ -72,4 +76,9 @@ class MySpine : public engine::Behaviour {
   std::string assetPath_;
   bool asssetUpdate_ = false;
   std::string heldKey_;
+  // The sorted values of curSkinData_, so an unchanged map is told without building its key.
+  std::vector<int> curValues_;
+  // Scratch kept between dressings so a warm dressing allocates nothing for its key.
+  std::vector<int> values_;
+  std::string key_;
 };

@@ -45,9 +45,13 @@ class Slot {
   // The name it is held under in its skin, which is what a change of skin looks for: a skin may hold
   // an attachment under a name other than its own.
   const std::string& AttachmentName() const { return attachmentName_; }
-  void SetAttachment(Attachment* attachment, std::string name) {
+  // Taken by reference: changing skins passes the slot's own name back, which then costs no copy.
+  void SetAttachment(Attachment* attachment, const std::string& name) {
     attachment_ = attachment;
-    attachmentName_ = attachment ? std::move(name) : std::string();
+    if (!attachment)
+      attachmentName_.clear();
+    else
+      attachmentName_ = name;
   }
 
  private:

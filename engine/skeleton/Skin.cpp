@@ -12,17 +12,17 @@ void Skin::SetAttachment(int slotIndex, const std::string& name, std::shared_ptr
 }
 
 Attachment* Skin::GetAttachment(int slotIndex, const std::string& name) const {
-  auto it = attachments_.find({slotIndex, name});
+  auto it = attachments_.find(Key(slotIndex, name));
   return it == attachments_.end() ? nullptr : it->second.get();
 }
 
 std::shared_ptr<Attachment> Skin::GetShared(int slotIndex, const std::string& name) const {
-  auto it = attachments_.find({slotIndex, name});
+  auto it = attachments_.find(Key(slotIndex, name));
   return it == attachments_.end() ? nullptr : it->second;
 }
 
 void Skin::RemoveAttachment(int slotIndex, const std::string& name) {
-  attachments_.erase({slotIndex, name});
+  if (auto it = attachments_.find(Key(slotIndex, name)); it != attachments_.end()) attachments_.erase(it);
 }
 
 void Skin::CopySkin(const Skin& other) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,19 @@ class Skin {
   std::size_t Size() const { return attachments_.size(); }
 
  private:
+  // Slot, then name, as pairs order; a look-up by a borrowed name makes no key of its own.
+  struct KeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      if (a.first != b.first) return a.first < b.first;
+      return std::string_view(a.second) < std::string_view(b.second);
+    }
+  };
+  using Key = std::pair<int, std::string_view>;
+
   std::string name_;
-  std::map<std::pair<int, std::string>, std::shared_ptr<Attachment>> attachments_;
+  std::map<std::pair<int, std::string>, std::shared_ptr<Attachment>, KeyLess> attachments_;
 };
 
 }  // namespace engine::skeleton

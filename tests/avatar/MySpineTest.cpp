@@ -43,8 +43,22 @@ TEST(MySpineKeyTest, KeysAreSortedIntegersBetweenSizeAndPacking) {
     EXPECT_EQ(spine.GetKey(c.parts), c.key);
   }
   MySpine spine;
-  for (const std::string bad : {"", "12a", "1.5", "0x10", "99999999999", "+"})
+  for (const std::string bad : {"", "12a", "1.5", "0x10", "99999999999", "+", "-", " ", "+-5", "- 5", "5 5",
+                                "2147483648", "-2147483649", "100000000000000000000000"})
     EXPECT_THROW(spine.GetKey({{"sex", "2"}, {"hair", bad}}), std::invalid_argument) << bad;
+}
+
+TEST(MySpineKeyTest, ValuesAreReadToTheEdgesOfAnInteger) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"2147483647", "512-1-2147483647-0"},
+      {"-2147483648", "512--2147483648-1-0"},
+      {"\t 42\n", "512-1-42-0"},
+      {"-0", "512-0-1-0"},
+      {"0002147483647", "512-1-2147483647-0"},
+  };
+  MySpine spine;
+  for (const auto& [value, key] : cases)
+    EXPECT_EQ(spine.GetKey({{"sex", "1"}, {"hair", value}}), key) << value;
 }
 
 TEST(MySpineKeyTest, PicturePathsFollowTheSlotTable) {
@@ -116,6 +130,25 @@ TEST_F(AvatarTest, EqualPartsChangeNothingAndAChangedMapIsAChange) {
   EXPECT_EQ(spine->curSkinData()->at("hair"), "202");
   EXPECT_EQ(SkinManager::Skins().size(), 1u);
   EXPECT_EQ(SkinManager::Skins().count("512-2-201-1003-0"), 0u);
+}
+
+TEST_F(AvatarTest, TheWornMapIsTheLastOneDressedWhateverItsSlots) {
+  // Maps of the same slots and maps of other slots follow one another; each leaves exactly itself.
+  const std::vector<SkinData> maps = {
+      {{"sex", "2"}, {"hair", "201"}, {"top", "1003"}},
+      {{"sex", "2"}, {"hair", "202"}, {"top", "1003"}},
+      {{"sex", "2"}, {"hair", "201"}},
+      {{"sex", "2"}, {"hair", "201"}, {"left_foot_2", "5"}, {"top", "1003"}},
+      {{"sex", "2"}, {"hair", "202"}, {"skirt_back", "5"}, {"top", "1003"}},
+  };
+  auto spine = Avatar("a", false);
+  for (const auto& parts : maps) {
+    spine->UpdateSkin(parts);
+    ASSERT_TRUE(spine->curSkinData());
+    EXPECT_EQ(*spine->curSkinData(), parts);
+    EXPECT_EQ(spine->heldKey(), spine->GetKey(parts));
+    EXPECT_EQ(SkinManager::Skins().size(), 1u);
+  }
 }
 
 TEST_F(AvatarTest, AMapWithoutSexOnlyLoadsItsAsset) {

@@ -73,6 +73,15 @@ struct TweenStep {
   }
   // Whether the record leaves list `index` at the end of the step.
   bool Leaves(size_t index) const;
+  // A tween whose step threw is logged and stopped; its kill callback failing too is logged as well.
+  static void StopFailed(Tween& t, const std::exception& e) {
+    Debug::LogException(std::string("a tween failed and was stopped: ") + DescribeException(e));
+    try {
+      t.Die();
+    } catch (const std::exception& killed) {
+      Debug::LogException(std::string("a tween's kill callback failed: ") + DescribeException(killed));
+    }
+  }
 };
 
 namespace {
@@ -506,12 +515,7 @@ void Tweens::Update(UpdateType type, double scaledDelta, double unscaledDelta) {
           Showing showing(r, t);
           write(value);
         } catch (const std::exception& e) {
-          Debug::LogException(std::string("a tween failed and was stopped: ") + DescribeException(e));
-          try {
-            t->Die();
-          } catch (const std::exception& killed) {
-            Debug::LogException(std::string("a tween's kill callback failed: ") + DescribeException(killed));
-          }
+          TweenStep::StopFailed(*t, e);
         }
         if (i >= list.size() || list[i].tween.get() != t || !list[i].armed) {
           TweenStep::Shown(*t);
@@ -537,12 +541,7 @@ void Tweens::Update(UpdateType type, double scaledDelta, double unscaledDelta) {
     try {
       t->Advance(t->independent_ ? unscaled : scaled);
     } catch (const std::exception& e) {
-      Debug::LogException(std::string("a tween failed and was stopped: ") + DescribeException(e));
-      try {
-        t->Die();
-      } catch (const std::exception& killed) {
-        Debug::LogException(std::string("a tween's kill callback failed: ") + DescribeException(killed));
-      }
+      TweenStep::StopFailed(*t, e);
     }
     if (!t->alive_) {
       dropped = true;

@@ -26,6 +26,7 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/ShaderLibrary.h"
 #include "engine/web/WebRequest.h"
+#include "sdk/SDKManager.h"
 
 namespace gameshell {
 namespace {
@@ -186,8 +187,24 @@ int Shell::Run(const ShellOptions& options) {
   if (!ParseOutputOptions(options)) return 1;
   if (!Boot(options)) return 1;
   // The screen has its size before the first scene lays out; the renderer draws every frame.
-  renderer_ =
-      std::make_unique<engine::FrameRenderer>(width_, height_, engine::ShaderLibrary::DefaultFolder());
+  const std::string shaders = engine::ShaderLibrary::DefaultFolder();
+  if (options.window) {
+    std::string why;
+    window_ = engine::DesktopWindow::Open("gameshell", width_, height_, &why);
+    if (!window_) {
+      Debug::LogErrorf("gameshell: cannot open a window ({})", why);
+      return 1;
+    }
+    renderer_ = std::make_unique<engine::FrameRenderer>(window_->width(), window_->height(), shaders,
+                                                        engine::FrameRenderer::CurrentContext{});
+  } else if (screenshots_.empty()) {
+    // Nobody sees the first frames of a run without screenshots: the driver starts while the
+    // start-up scene already runs and its downloads go out.
+    renderer_ = std::make_unique<engine::FrameRenderer>(width_, height_, shaders,
+                                                        engine::FrameRenderer::InBackground{});
+  } else {
+    renderer_ = std::make_unique<engine::FrameRenderer>(width_, height_, shaders);
+  }
   renderer_->InstallFrameHook();
   std::string scene = options.scene.empty() ? engine::Settings::Get("startupScene") : options.scene;
   if (scene.empty()) {
@@ -215,8 +232,16 @@ int Shell::Loop(std::optional<int64_t> frames) {
       if (!window_->PumpEvents()) break;  // closed
       renderer_->Resize(window_->width(), window_->height());
     }
+    if (renderer_ && screenshots_.count(frame + 1) > 0) renderer_->RequireDrawing();
     engine::Engine::RunFrame();
     if (window_) window_->Present();
+    // A renderer started in the background begins after the first frame (the start-up scene has sent
+    // its first requests) and after the platform side's start-up if one runs: both load large
+    // libraries, which the system does one at a time, and the boot waits for the platform side.
+    if (renderer_ && !backgroundStarted_ && !SDKManager::PreparationUnderWay()) {
+      renderer_->StartInBackground();
+      backgroundStarted_ = true;
+    }
     if (auto shot = screenshots_.find(frame + 1); shot != screenshots_.end()) {
       std::string problem;
       if (!renderer_ || !renderer_->WriteScreenshot(shot->second, &problem)) {

@@ -60,6 +60,7 @@ class Shell {
   bool ParseOutputOptions(const ShellOptions& options);
 
   std::unique_ptr<engine::DesktopWindow> window_;
+  bool backgroundStarted_ = false;
   std::unique_ptr<engine::FrameRenderer> renderer_;
   std::map<int64_t, std::string> screenshots_;
   int width_ = 720;

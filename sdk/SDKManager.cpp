@@ -4,6 +4,7 @@
 
 #include <cxxabi.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -151,6 +152,11 @@ void SDKManager::PrepareTransport() {
   Preparation& p = ThePreparation();
   if (!p.prepare || p.running.valid()) return;
   p.running = std::async(std::launch::async, std::exchange(p.prepare, {}));
+}
+
+bool SDKManager::PreparationUnderWay() {
+  const Preparation& p = ThePreparation();
+  return p.running.valid() && p.running.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void SDKManager::Init(std::function<void()> onSuccess) {

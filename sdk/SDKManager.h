@@ -50,6 +50,8 @@ class SDKManager : public engine::Behaviour {
   // Starts the chosen transport's preparation on a worker thread, once per choice; nothing without one.
   // Main thread, once the settings are read (the preparation may read them).
   static void PrepareTransport();
+  // Whether a preparation started by PrepareTransport is still running.
+  static bool PreparationUnderWay();
 
   // Obtains the service manager over a new bridge on a newly made transport, then initialises the
   // SDK until it succeeds.

@@ -3,9 +3,11 @@
 // once and keeps collecting without drawing, so a run behaves the same apart from the pixels.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderList.h"
@@ -23,6 +25,15 @@ class FrameRenderer {
   // A renderer of a `width` x `height` picture: sets the screen's size, loads the shader folder
   // and starts the headless context.
   FrameRenderer(int width, int height, const std::string& shaderFolder);
+  // The same, with the headless context started on a worker once StartInBackground is called (the
+  // driver's start and the shaders' compilation take tens of milliseconds, most of it loading large
+  // libraries): frames before it is ready are collected but not drawn, unless RequireDrawing asks for
+  // one, which starts it if need be and waits for it. For runs whose first pictures nobody looks at,
+  // so the start-up scene's work and downloads begin at once.
+  struct InBackground {};
+  FrameRenderer(int width, int height, const std::string& shaderFolder, InBackground);
+  // Starts making the context on a worker (a renderer made InBackground; once).
+  void StartInBackground() const;
   // A renderer drawing into the default framebuffer of the context current on this thread (a
   // desktop window's).
   struct CurrentContext {};
@@ -34,7 +45,12 @@ class FrameRenderer {
   // Runs RenderFrame in every frame's render phase until destroyed.
   void InstallFrameHook();
 
-  bool drawing() const { return renderer_ != nullptr; }
+  bool drawing() const {
+    Adopt();
+    return renderer_ != nullptr;
+  }
+  // The next RenderFrame draws, waiting for a context started in the background if need be.
+  void RequireDrawing() { required_ = true; }
   // A new size of the screen and the picture (a resized window).
   void Resize(int width, int height);
   int width() const { return width_; }
@@ -62,11 +78,24 @@ class FrameRenderer {
   int width_;
   int height_;
   Color clearColor_{0, 0, 0, 1};
-  std::unique_ptr<GLContext> context_;
-  std::unique_ptr<GLRenderer> renderer_;
+  mutable std::unique_ptr<GLContext> context_;
+  mutable std::unique_ptr<GLRenderer> renderer_;
   RenderList list_;
   int drawCalls_ = 0;
   int hookId_ = 0;
+  bool required_ = false;
+  const bool inBackground_ = false;
+  mutable bool started_ = false;
+  mutable std::vector<std::shared_ptr<class Shader>> background_;  // compiled by the worker
+  // A context and renderer being made on a worker; taken over, current on this thread, by Adopt.
+  struct Started {
+    std::unique_ptr<GLContext> context;
+    std::unique_ptr<GLRenderer> renderer;
+    std::string why;
+  };
+  mutable std::future<Started> starting_;
+  // Waits for a background start and takes its context; `onlyIfReady` leaves one still under way.
+  void Adopt(bool onlyIfReady = false) const;
 };
 
 }  // namespace engine

@@ -25,6 +25,10 @@ class GLContext {
   void Resize(int width, int height);
   // Makes the offscreen target the one drawn into.
   void BindTarget() const;
+  // Makes the context current on the calling thread, or lets go of it there, so a context made on a
+  // worker can be handed to the thread that draws.
+  bool MakeCurrent() const;
+  static void ReleaseCurrent();
   // The target's pixels, RGBA, rows top to bottom.
   std::vector<uint8_t> ReadPixels() const;
   // The current context's framebuffer `framebuffer` (0: its window's), RGBA, rows top to bottom.

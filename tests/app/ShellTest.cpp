@@ -106,8 +106,10 @@ class ShellRun : public ::testing::Test {
     return out;
   }
   // Runs the real executable; returns its exit status and keeps its output.
-  int Exe(const std::string& args) {
-    std::string cmd = std::string(GAMESHELL_EXE) + " " + args + " > " + (root / "out.txt").string() + " 2>&1";
+  // `launcher` goes before the executable (an environment change, a display server's wrapper).
+  int Exe(const std::string& args, const std::string& launcher = "") {
+    std::string cmd =
+        launcher + std::string(GAMESHELL_EXE) + " " + args + " > " + (root / "out.txt").string() + " 2>&1";
     int status = std::system(cmd.c_str());
     std::ifstream in(root / "out.txt");
     std::stringstream s;
@@ -210,6 +212,19 @@ TEST_F(ShellRun, TheExecutableRunsAFrameBudget) {
   Write("content/settings.json", R"({"startupScene": "Idle"})");
   options.package = Pack(true);
   EXPECT_EQ(Exe("--package " + options.package + " --data " + options.data + " --frames 5 --quiet"), 0)
+      << output;
+}
+
+// --window draws into a desktop window: on a display (a virtual one here) the frames run in it;
+// without one the run stops at once and says why.
+TEST_F(ShellRun, TheExecutableRunsInAWindowOnADisplayAndStopsWithoutOne) {
+  Write("content/settings.json", R"({"startupScene": "Idle"})");
+  options.package = Pack(true);
+  const std::string run = "--package " + options.package + " --data " + options.data + " --window --frames 3";
+  EXPECT_EQ(Exe(run, "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "), 1) << output;
+  EXPECT_NE(output.find("gameshell: cannot open a window"), std::string::npos) << output;
+  if (::access("/usr/bin/xvfb-run", X_OK) != 0) GTEST_SKIP() << "no virtual display (xvfb-run) here";
+  EXPECT_EQ(Exe(run, "xvfb-run -a -s '-screen 0 800x600x24 -nolisten tcp' env SDL_VIDEODRIVER=x11 "), 0)
       << output;
 }
 

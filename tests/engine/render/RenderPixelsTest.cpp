@@ -34,6 +34,40 @@ TEST_F(RenderPixelsTest, AnAtlasSpriteShowsOnlyItsRectangle) {
   EXPECT_EQ(renderer->lastDrawCalls(), 1);
 }
 
+// A renderer started in the background draws nothing until its context is ready and taken over; a
+// frame that must be drawn (a screenshot's) waits for it, and what it draws is the same picture. One
+// never started is not started to be destroyed.
+TEST_F(RenderPixelsTest, ABackgroundStartDrawsOnceItsContextIsTakenOverAndTheSamePicture) {
+  SKIP_WITHOUT_GL();
+  auto atlas = TwoTone(16, 8, {255, 0, 0, 255}, {0, 0, 255, 255});
+  auto canvas = MakeCanvas();
+  auto image = MakeImage("image", canvas, 40, 20, 40, 40);
+  image->SetSprite(std::make_shared<Sprite>("blue", atlas, Rect(8, 0, 8, 8)));
+  const auto expected = Draw();
+  renderer.reset();
+
+  renderer = std::make_unique<engine::FrameRenderer>(WIDTH, HEIGHT, SHELL_SOURCE_DIR "/engine/render/shaders",
+                                                     engine::FrameRenderer::InBackground{});
+  Frame();
+  renderer->RenderFrame();
+  EXPECT_EQ(renderer->lastDrawCalls(), 0) << "drawn before it was started";
+  EXPECT_EQ(renderer->lastList().runs().size(), 1u) << "still collected";
+  renderer->StartInBackground();
+  renderer->RequireDrawing();
+  const auto picture = Draw();
+  EXPECT_EQ(renderer->lastDrawCalls(), 1);
+  EXPECT_EQ(picture.pixels, expected.pixels);
+
+  // Destroyed without a start, and with one under way.
+  renderer = std::make_unique<engine::FrameRenderer>(WIDTH, HEIGHT, SHELL_SOURCE_DIR "/engine/render/shaders",
+                                                     engine::FrameRenderer::InBackground{});
+  renderer.reset();
+  renderer = std::make_unique<engine::FrameRenderer>(WIDTH, HEIGHT, SHELL_SOURCE_DIR "/engine/render/shaders",
+                                                     engine::FrameRenderer::InBackground{});
+  renderer->StartInBackground();
+  renderer.reset();
+}
+
 TEST_F(RenderPixelsTest, ClipsAndStencilsKeepChildrenInsideTheirMasks) {
   SKIP_WITHOUT_GL();
   struct Case {

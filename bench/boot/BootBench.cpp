@@ -20,28 +20,11 @@
 #include "assets/Patch.h"
 #include "bench/BenchFigures.h"
 #include "support/NginxServer.h"
+#include "support/RunProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs a command line to its end; its wait status.
-int Run(const std::vector<std::string>& args) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int devnull = ::open("/dev/null", O_WRONLY);
-    dup2(devnull, STDOUT_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
-}
 
 struct Site {
   fs::path root;
@@ -55,8 +38,8 @@ struct Site {
     // The package's own version: nothing to update.
     std::ofstream(lists / "patchList.json", std::ios::binary)
         << MyUtils::Patch("1.0.0", std::vector<MyUtils::ABObj>{}).ToJson(true);
-    if (Run({SHELLPACK_EXE, "pack", std::string(SHELL_SOURCE_DIR) + "/content/demo", "--version", "1.0.0",
-             "--out", (root / "demo.apk").string()}) != 0)
+    if (testsupport::RunProcess({SHELLPACK_EXE, "pack", std::string(SHELL_SOURCE_DIR) + "/content/demo",
+                                 "--version", "1.0.0", "--out", (root / "demo.apk").string()}) != 0)
       throw std::runtime_error("cannot pack the demo");
     server = std::make_unique<testsupport::NginxServer>(root / "www", root / "nginx");
   }

@@ -16,8 +16,11 @@
 #include "GoldenImage.h"
 #include "engine/render/PngFile.h"
 #include "support/HttpTestServer.h"
+#include "support/RunProcess.h"
 
 namespace {
+
+using testsupport::RunProcess;
 
 namespace fs = std::filesystem;
 
@@ -26,27 +29,6 @@ std::string Read(const fs::path& p) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
-}
-
-// Runs a command line with its output in `log`; its wait status.
-int RunProcess(const std::vector<std::string>& args, const fs::path& log) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out >= 0) {
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
 }
 
 TEST(DemoScreensTest, TheStartUpScreenAndTheLoginViewMatchTheirPictures) {

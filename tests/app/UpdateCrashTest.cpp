@@ -14,8 +14,11 @@
 #include "assets/Patch.h"
 #include "assets/PatchIntegrity.h"
 #include "support/HttpTestServer.h"
+#include "support/RunProcess.h"
 
 namespace {
+
+using testsupport::RunProcess;
 
 namespace fs = std::filesystem;
 
@@ -24,27 +27,6 @@ std::string Read(const fs::path& p) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
-}
-
-// Runs a command line and gives its wait status.
-int RunProcess(const std::vector<std::string>& args) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int devnull = ::open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, STDOUT_FILENO);
-      dup2(devnull, STDERR_FILENO);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
 }
 
 class UpdateCrashTest : public ::testing::Test {

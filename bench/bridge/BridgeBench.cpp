@@ -63,90 +63,85 @@ void BM_JniProxyCall3(benchmark::State& state) {
 }
 BENCHMARK(BM_JniProxyCall3)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_JniRawStaticCall3(benchmark::State& state) {
-  JvmSide();
-  JNIEnv* env = Trelvo::Platform::Jni::JavaVm::Env();
-  jclass local = env->FindClass("com/kv/orlix/cross/zorbin/TestControl");
-  auto control = static_cast<jclass>(env->NewGlobalRef(local));
-  env->DeleteLocalRef(local);
-  jmethodID rawEcho = env->GetStaticMethodID(control, "rawEcho",
-                                             "(JLjava/lang/String;[Ljava/lang/String;)[Ljava/lang/String;");
-  jclass stringClass = env->FindClass("java/lang/String");
-  const std::u16string name = u"count";
-  const std::u16string args[] = {u"\"product-1\"", u"42", u"True"};
-  for (auto _ : state) {
-    env->PushLocalFrame(8);
+// A raw JNI call of a static `(long, String, String[]) -> String[]` method with the strings of the
+// proxy call, reading back the first answer as the proxy does; false when Java threw.
+class RawStaticCall {
+ public:
+  RawStaticCall(const char* className, const char* method) : env_(Trelvo::Platform::Jni::JavaVm::Env()) {
+    jclass local = env_->FindClass(className);
+    class_ = static_cast<jclass>(env_->NewGlobalRef(local));
+    env_->DeleteLocalRef(local);
+    method_ = env_->GetStaticMethodID(class_, method,
+                                      "(JLjava/lang/String;[Ljava/lang/String;)[Ljava/lang/String;");
+    stringClass_ = env_->FindClass("java/lang/String");
+  }
+  ~RawStaticCall() { env_->DeleteGlobalRef(class_); }
+  RawStaticCall(const RawStaticCall&) = delete;
+  RawStaticCall& operator=(const RawStaticCall&) = delete;
+
+  bool Call(jlong object) {
+    static const std::u16string name = u"count";
+    static const std::u16string args[] = {u"\"product-1\"", u"42", u"True"};
+    env_->PushLocalFrame(8);
     jstring jname =
-        env->NewString(reinterpret_cast<const jchar*>(name.data()), static_cast<jsize>(name.size()));
-    jobjectArray array = env->NewObjectArray(3, stringClass, nullptr);
+        env_->NewString(reinterpret_cast<const jchar*>(name.data()), static_cast<jsize>(name.size()));
+    jobjectArray array = env_->NewObjectArray(3, stringClass_, nullptr);
     for (int i = 0; i < 3; ++i) {
       jstring s =
-          env->NewString(reinterpret_cast<const jchar*>(args[i].data()), static_cast<jsize>(args[i].size()));
-      env->SetObjectArrayElement(array, i, s);
-      env->DeleteLocalRef(s);
+          env_->NewString(reinterpret_cast<const jchar*>(args[i].data()), static_cast<jsize>(args[i].size()));
+      env_->SetObjectArrayElement(array, i, s);
+      env_->DeleteLocalRef(s);
     }
     auto result =
-        static_cast<jobjectArray>(env->CallStaticObjectMethod(control, rawEcho, jlong{0}, jname, array));
-    auto first = static_cast<jstring>(env->GetObjectArrayElement(result, 0));
-    const jchar* chars = env->GetStringChars(first, nullptr);
-    std::u16string copy(reinterpret_cast<const char16_t*>(chars), env->GetStringLength(first));
-    env->ReleaseStringChars(first, chars);
+        static_cast<jobjectArray>(env_->CallStaticObjectMethod(class_, method_, object, jname, array));
+    if (env_->ExceptionCheck()) {
+      env_->ExceptionDescribe();
+      env_->PopLocalFrame(nullptr);
+      return false;
+    }
+    auto first = static_cast<jstring>(env_->GetObjectArrayElement(result, 0));
+    const jchar* chars = env_->GetStringChars(first, nullptr);
+    std::u16string copy(reinterpret_cast<const char16_t*>(chars), env_->GetStringLength(first));
+    env_->ReleaseStringChars(first, chars);
     benchmark::DoNotOptimize(copy);
-    env->PopLocalFrame(nullptr);
+    env_->PopLocalFrame(nullptr);
+    return true;
   }
-  env->DeleteGlobalRef(control);
+
+ private:
+  JNIEnv* env_;
+  jclass class_ = nullptr;
+  jmethodID method_ = nullptr;
+  jclass stringClass_ = nullptr;
+};
+
+void BM_JniRawStaticCall3(benchmark::State& state) {
+  JvmSide();
+  RawStaticCall call("com/kv/orlix/cross/zorbin/TestControl", "rawEcho");
+  for (auto _ : state) {
+    if (!call.Call(0)) {
+      state.SkipWithError("the raw echo failed");
+      break;
+    }
+  }
 }
 BENCHMARK(BM_JniRawStaticCall3)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same Java-side work as a proxy call: the adapter's own invoke, by object id and method name.
 void BM_JniRawAdapterInvoke3(benchmark::State& state) {
   TestSide& side = JvmSide();
   auto service = side.Service();
-  JNIEnv* env = Trelvo::Platform::Jni::JavaVm::Env();
-  jclass local = env->FindClass("com/kv/orlix/cross/zorbin/ZorbinCrossAdapter");
-  auto adapter = static_cast<jclass>(env->NewGlobalRef(local));
-  env->DeleteLocalRef(local);
-  jmethodID invoke = env->GetStaticMethodID(adapter, "invoke",
-                                            "(JLjava/lang/String;[Ljava/lang/String;)[Ljava/lang/String;");
-  jclass stringClass = env->FindClass("java/lang/String");
-  const std::u16string name = u"count";
-  const std::u16string args[] = {u"\"product-1\"", u"42", u"True"};
+  RawStaticCall call("com/kv/orlix/cross/zorbin/ZorbinCrossAdapter", "invoke");
+  const auto object = static_cast<jlong>(service->_ref);
   bool failed = false;
-  auto call = [&] {
-    env->PushLocalFrame(8);
-    jstring jname =
-        env->NewString(reinterpret_cast<const jchar*>(name.data()), static_cast<jsize>(name.size()));
-    jobjectArray array = env->NewObjectArray(3, stringClass, nullptr);
-    for (int i = 0; i < 3; ++i) {
-      jstring s =
-          env->NewString(reinterpret_cast<const jchar*>(args[i].data()), static_cast<jsize>(args[i].size()));
-      env->SetObjectArrayElement(array, i, s);
-      env->DeleteLocalRef(s);
-    }
-    auto result = static_cast<jobjectArray>(
-        env->CallStaticObjectMethod(adapter, invoke, static_cast<jlong>(service->_ref), jname, array));
-    if (env->ExceptionCheck()) {
-      env->ExceptionDescribe();
-      failed = true;
-      env->PopLocalFrame(nullptr);
-      return;
-    }
-    auto first = static_cast<jstring>(env->GetObjectArrayElement(result, 0));
-    const jchar* chars = env->GetStringChars(first, nullptr);
-    std::u16string copy(reinterpret_cast<const char16_t*>(chars), env->GetStringLength(first));
-    env->ReleaseStringChars(first, chars);
-    benchmark::DoNotOptimize(copy);
-    env->PopLocalFrame(nullptr);
-  };
   for (int i = 0; i < JNI_WARM_UP_CALLS && !failed; ++i)
-    call();
+    failed = !call.Call(object);
   for (auto _ : state) {
-    call();
-    if (failed) {
+    if (failed || !call.Call(object)) {
       state.SkipWithError("the adapter's invoke failed");
       break;
     }
   }
-  env->DeleteGlobalRef(adapter);
 }
 BENCHMARK(BM_JniRawAdapterInvoke3)->Repetitions(5)->ReportAggregatesOnly(true);
 

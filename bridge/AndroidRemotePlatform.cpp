@@ -172,16 +172,19 @@ class JniChannel : public PlatformChannel {
   Cross::Api::ArgStrings Invoke(int64_t id, const std::string& funcName,
                                 const Cross::Api::ArgStrings& args) override {
     JNIEnv* env = JavaVm::Env();
-    // Room for the array, its elements, the result and its elements: nothing is dropped one by one.
-    Jni::LocalFrame frame(env, static_cast<jint>(8 + 2 * args.size()));
-    jstring name = TheMethodNames().Get(env, funcName);
-    jobjectArray array = Jni::NewStringArray(env, args, true);
-    jobject result = isStatic
-                         ? env->CallStaticObjectMethod(static_cast<jclass>(target.get()), invoke,
-                                                       static_cast<jlong>(id), name, array)
-                         : env->CallObjectMethod(target.get(), invoke, static_cast<jlong>(id), name, array);
-    ThrowIfPending(env);
-    return Jni::FromStringArray(env, static_cast<jobjectArray>(result));
+    Jni::LocalFrame frame(env, FrameCapacity(args));
+    return Jni::FromStringArray(env, CallInvoke(env, id, funcName, args));
+  }
+
+  bool InvokeFirst(int64_t id, const std::string& funcName, const Cross::Api::ArgStrings& args,
+                   Cross::ValueString& first) override {
+    JNIEnv* env = JavaVm::Env();
+    Jni::LocalFrame frame(env, FrameCapacity(args));
+    jobjectArray result = CallInvoke(env, id, funcName, args);
+    if (!result || env->GetArrayLength(result) == 0) return false;
+    // In range, so it cannot throw; the frame drops the element's reference.
+    first = Jni::FromJavaString(env, static_cast<jstring>(env->GetObjectArrayElement(result, 0)));
+    return true;
   }
 
   std::unique_ptr<PlatformMessage> Consume() override {
@@ -204,6 +207,24 @@ class JniChannel : public PlatformChannel {
   }
 
  private:
+  // Room for the array, its elements, the result and its elements: nothing is dropped one by one.
+  static jint FrameCapacity(const Cross::Api::ArgStrings& args) {
+    return static_cast<jint>(8 + 2 * args.size());
+  }
+
+  // "invoke" inside the caller's local frame; a Java exception is thrown on.
+  jobjectArray CallInvoke(JNIEnv* env, int64_t id, const std::string& funcName,
+                          const Cross::Api::ArgStrings& args) {
+    jstring name = TheMethodNames().Get(env, funcName);
+    jobjectArray array = Jni::NewStringArray(env, args, true);
+    jobject result = isStatic
+                         ? env->CallStaticObjectMethod(static_cast<jclass>(target.get()), invoke,
+                                                       static_cast<jlong>(id), name, array)
+                         : env->CallObjectMethod(target.get(), invoke, static_cast<jlong>(id), name, array);
+    ThrowIfPending(env);
+    return static_cast<jobjectArray>(result);
+  }
+
   bool isStatic;
   GlobalRef target;
   jmethodID invoke = nullptr;

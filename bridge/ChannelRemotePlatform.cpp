@@ -28,9 +28,10 @@ ChannelRemotePlatform::~ChannelRemotePlatform() {
 Cross::ValueString ChannelRemotePlatform::Invoke(int64_t objRef, const std::string& funcName,
                                                  const Cross::Api::ArgStrings& args) {
   try {
-    Cross::Api::ArgStrings result = state->channel->Invoke(objRef, funcName, args);
-    if (result.empty()) throw std::out_of_range("Index was outside the bounds of the array.");
-    return std::move(result[0]);
+    Cross::ValueString first;
+    if (!state->channel->InvokeFirst(objRef, funcName, args, first))
+      throw std::out_of_range("Index was outside the bounds of the array.");
+    return first;
   } catch (const std::exception& e) {
     // Only the id, the method and the error: argument strings may carry tokens.
     engine::Debug::Log(fmt::format("[TRELVO.CROSS] invoke {0}.{1} failed: {2}", objRef, funcName,

@@ -32,6 +32,15 @@ class PlatformChannel {
   // The whole result array of "invoke" (may be empty; elements may be null). Any thread.
   virtual Cross::Api::ArgStrings Invoke(int64_t id, const std::string& funcName,
                                         const Cross::Api::ArgStrings& args) = 0;
+  // Only the result's first element, into `first` (what a proxy call reads); false when the result
+  // has none. A transport that can read one element without copying the whole array overrides it.
+  virtual bool InvokeFirst(int64_t id, const std::string& funcName, const Cross::Api::ArgStrings& args,
+                           Cross::ValueString& first) {
+    Cross::Api::ArgStrings all = Invoke(id, funcName, args);
+    if (all.empty()) return false;
+    first = std::move(all[0]);
+    return true;
+  }
   // The next pending message, or none. Main thread.
   virtual std::unique_ptr<PlatformMessage> Consume() = 0;
   // Main thread.

@@ -413,4 +413,19 @@ TEST(AndroidRemotePlatformOldTest, CallsAndReleasesGoThroughTheActivityObject) {
   EXPECT_NE(std::find(unrefs.begin(), unrefs.end(), id), unrefs.end());
 }
 
+// The platform side answering with no element at all fails the call; the next call is unaffected.
+TEST(AndroidRemotePlatformTest, AnEmptyResultFailsTheCall) {
+  auto service = JvmSide().Service();
+  LogRecorder log;
+  try {
+    service->Call<int32_t>("empty");
+    FAIL() << "expected the empty result to fail";
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "Index was outside the bounds of the array.");
+  }
+  EXPECT_TRUE(log.Has(engine::LogType::Log, "Index was outside the bounds of the array."));
+  EXPECT_EQ(service->Call<int32_t>("nothing"), 0);
+  EXPECT_EQ(service->Count(1, true, "c", 2.5), 4);
+}
+
 }  // namespace

@@ -5,9 +5,18 @@
 // look-up and the dispatch by name); the echo static shows what plain JNI costs with no work at all.
 // The loop-back side keeps no record of the calls here. Prints the figures (medians and their ratios,
 // see bench/BenchFigures.h) at the end.
+//
+// A JVM's speed on a shared machine shifts between spells (the same call can take twice as long for
+// seconds at a time), so the repetitions are many and short and run interleaved in random order
+// unless the command line says otherwise: each figure and its baseline then meet the same spells.
 #include <jni.h>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "bench/BenchFigures.h"
 #include "bridge/AndroidRemotePlatform.h"
@@ -49,19 +58,6 @@ void BM_LoopbackRawChannel3(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoopbackRawChannel3)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The JVM compiles hot Java code as it goes; both JNI figures are taken after the same warm-up.
-constexpr int JNI_WARM_UP_CALLS = 20000;
-
-void BM_JniProxyCall3(benchmark::State& state) {
-  TestSide& side = JvmSide();
-  auto service = side.Service();
-  for (int i = 0; i < JNI_WARM_UP_CALLS; ++i)
-    benchmark::DoNotOptimize(ProxyCall(side, *service));
-  for (auto _ : state)
-    benchmark::DoNotOptimize(ProxyCall(side, *service));
-}
-BENCHMARK(BM_JniProxyCall3)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A raw JNI call of a static `(long, String, String[]) -> String[]` method with the strings of the
 // proxy call, reading back the first answer as the proxy does; false when Java threw.
@@ -115,8 +111,38 @@ class RawStaticCall {
   jclass stringClass_ = nullptr;
 };
 
+// The JVM compiles hot Java code as it goes, and the proxy call and the adapter's invoke run the same
+// Java code: both paths are warmed together, once, before any JNI figure is taken, so neither is
+// measured while the other's calls are still making that code hot.
+constexpr int JNI_WARM_UP_CALLS = 100000;
+constexpr int JNI_REPETITIONS = 15;
+
+TestSide& WarmJvmSide() {
+  static TestSide& side = []() -> TestSide& {
+    TestSide& jvm = JvmSide();
+    auto service = jvm.Service();
+    RawStaticCall invoke("com/kv/orlix/cross/zorbin/ZorbinCrossAdapter", "invoke");
+    RawStaticCall echo("com/kv/orlix/cross/zorbin/TestControl", "rawEcho");
+    const auto object = static_cast<jlong>(service->_ref);
+    for (int i = 0; i < JNI_WARM_UP_CALLS; ++i) {
+      benchmark::DoNotOptimize(ProxyCall(jvm, *service));
+      if (!invoke.Call(object) || !echo.Call(0)) break;
+    }
+    return jvm;
+  }();
+  return side;
+}
+
+void BM_JniProxyCall3(benchmark::State& state) {
+  TestSide& side = WarmJvmSide();
+  auto service = side.Service();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ProxyCall(side, *service));
+}
+BENCHMARK(BM_JniProxyCall3)->Repetitions(JNI_REPETITIONS)->MinTime(0.1)->ReportAggregatesOnly(true);
+
 void BM_JniRawStaticCall3(benchmark::State& state) {
-  JvmSide();
+  WarmJvmSide();
   RawStaticCall call("com/kv/orlix/cross/zorbin/TestControl", "rawEcho");
   for (auto _ : state) {
     if (!call.Call(0)) {
@@ -125,31 +151,34 @@ void BM_JniRawStaticCall3(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_JniRawStaticCall3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_JniRawStaticCall3)->Repetitions(JNI_REPETITIONS)->MinTime(0.1)->ReportAggregatesOnly(true);
 
 // The same Java-side work as a proxy call: the adapter's own invoke, by object id and method name.
 void BM_JniRawAdapterInvoke3(benchmark::State& state) {
-  TestSide& side = JvmSide();
-  auto service = side.Service();
+  auto service = WarmJvmSide().Service();
   RawStaticCall call("com/kv/orlix/cross/zorbin/ZorbinCrossAdapter", "invoke");
   const auto object = static_cast<jlong>(service->_ref);
-  bool failed = false;
-  for (int i = 0; i < JNI_WARM_UP_CALLS && !failed; ++i)
-    failed = !call.Call(object);
   for (auto _ : state) {
-    if (failed || !call.Call(object)) {
+    if (!call.Call(object)) {
       state.SkipWithError("the adapter's invoke failed");
       break;
     }
   }
 }
-BENCHMARK(BM_JniRawAdapterInvoke3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_JniRawAdapterInvoke3)->Repetitions(JNI_REPETITIONS)->MinTime(0.1)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  if (std::none_of(args.begin(), args.end(), [](const char* a) {
+        return std::string_view(a).starts_with("--benchmark_enable_random_interleaving");
+      }))
+    args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Figure("bridge proxy call, 3 arguments, loop-back", "BM_LoopbackProxyCall3",

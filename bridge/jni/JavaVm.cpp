@@ -150,17 +150,19 @@ namespace {
 }  // namespace
 
 jstring NewJavaString(JNIEnv* env, const std::string& utf8) {
-  // Plain ASCII (most value strings) widens unit by unit without an allocation for short texts.
-  bool ascii = utf8.size() <= 256;
-  jchar units[256];
-  for (size_t i = 0; ascii && i < utf8.size(); ++i) {
-    auto c = static_cast<unsigned char>(utf8[i]);
-    ascii = c < 0x80;
-    units[i] = c;
+  // Plain ASCII without NUL (most value strings) reads the same as modified UTF-8, so the JVM takes
+  // it as it is; anything else crosses as UTF-16.
+  bool ascii = true;
+  for (char c : utf8) {
+    auto u = static_cast<unsigned char>(c);
+    if (u == 0 || u >= 0x80) {
+      ascii = false;
+      break;
+    }
   }
   jstring s = nullptr;
   if (ascii) {
-    s = env->NewString(units, static_cast<jsize>(utf8.size()));
+    s = env->NewStringUTF(utf8.c_str());
   } else {
     std::u16string units = Cross::detail::Utf8ToUtf16(utf8);
     s = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));

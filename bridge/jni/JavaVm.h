@@ -1,9 +1,10 @@
 // The one JVM of the process and the JNI conventions of the Android transport: every thread that
 // calls into Java is attached on first use and detached when it ends; a pending Java exception
 // becomes a C++ exception carrying the Java message (no C++ exception crosses a JNI frame); strings
-// cross as UTF-16, never as modified UTF-8. A call looks for a pending exception once, after the Java
-// method returns: the JNI functions around it either cannot throw as used or say so by returning
-// null, which is what they are checked by.
+// cross as UTF-16, never as modified UTF-8, except plain ASCII without NUL, which both spell alike.
+// A call looks for a pending exception once, after the Java method returns: the JNI functions
+// around it either cannot throw as used or say so by returning null, which is what they are
+// checked by.
 #pragma once
 
 #include <jni.h>

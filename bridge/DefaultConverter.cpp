@@ -89,14 +89,24 @@ std::string FormatGeneral(F v, int precision) {
   return s;
 }
 
-std::string WriteInt32(int32_t v) {
+void WriteInt32(int32_t v, std::string& out) {
   char buf[16];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   (void)ec;
-  return std::string(buf, end);
+  out.assign(buf, end);
+}
+std::string WriteInt32(int32_t v) {
+  std::string out;
+  WriteInt32(v, out);
+  return out;
+}
+void WriteBool(bool v, std::string& out) {
+  out = v ? "True" : "False";
 }
 std::string WriteBool(bool v) {
-  return v ? "True" : "False";
+  std::string out;
+  WriteBool(v, out);
+  return out;
 }
 
 }  // namespace
@@ -182,16 +192,22 @@ ResolvedType DefaultConverter::Resolve(const TypeDesc& type) {
   }
   // The built-in entries cannot be replaced (a second entry for a type fails), so these are for good.
   if (&type == &TypeOf<int32_t>()) {
-    resolved.write = [](const void* v) { return WriteInt32(*static_cast<const int32_t*>(v)); };
+    resolved.write = [](const void* v, std::string& out) {
+      WriteInt32(*static_cast<const int32_t*>(v), out);
+    };
     resolved.read = [](const std::string& s, void* out) {
       *static_cast<int32_t*>(out) = static_cast<int32_t>(ParseInteger(s, INT32_MIN, INT32_MAX, "an Int32"));
     };
   } else if (&type == &TypeOf<bool>()) {
-    resolved.write = [](const void* v) { return WriteBool(*static_cast<const bool*>(v)); };
+    resolved.write = [](const void* v, std::string& out) { WriteBool(*static_cast<const bool*>(v), out); };
   } else if (&type == &TypeOf<float>()) {
-    resolved.write = [](const void* v) { return FormatFloat(*static_cast<const float*>(v)); };
+    resolved.write = [](const void* v, std::string& out) {
+      out = FormatFloat(*static_cast<const float*>(v));
+    };
   } else if (&type == &TypeOf<double>()) {
-    resolved.write = [](const void* v) { return FormatDouble(*static_cast<const double*>(v)); };
+    resolved.write = [](const void* v, std::string& out) {
+      out = FormatDouble(*static_cast<const double*>(v));
+    };
   }
   auto found = toNativeForceTransformerDict.find(type.IsGeneric() ? type.genericDefinition : &type);
   if (found != toNativeForceTransformerDict.end()) {

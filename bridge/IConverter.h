@@ -31,9 +31,9 @@ using EncoderTable = std::vector<std::pair<const TypeDesc*, Encoder>>;
 
 // What the typed forms keep for one declared type.
 struct ResolvedType {
-  // Writes a value of the type given by its address, for types whose text needs no state (the
-  // built-in numbers and flags): no boxing and no table entry on the way.
-  std::string (*write)(const void* value) = nullptr;
+  // Writes a value of the type given by its address into `out` (replacing its text), for types whose
+  // text needs no state (the built-in numbers and flags): no boxing and no table entry on the way.
+  void (*write)(const void* value, std::string& out) = nullptr;
   // The reading counterpart: parses a text that is never null into the value at `out`.
   void (*read)(const std::string& text, void* out) = nullptr;
   const Encoder* encoder = nullptr;  // the table entry writing the type, if it has one
@@ -55,17 +55,22 @@ class IConverter {
   // sees the old one's resolutions.
   uint64_t tablesVersion() const { return tablesVersion_; }
 
-  // A string value as JSON text when it needs no escaping (nothing to do but quote it).
-  static std::optional<std::string> QuotePlain(const std::string& text) {
+  // A string value as JSON text into `out` when it needs no escaping (nothing to do but quote it);
+  // false, leaving `out` as it was, when it does.
+  static bool QuotePlainInto(const std::string& text, std::string& out) {
     for (char c : text) {
       auto u = static_cast<unsigned char>(c);
-      if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') return std::nullopt;
+      if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') return false;
     }
+    out.resize(text.size() + 2);
+    out.front() = '"';
+    text.copy(out.data() + 1, text.size());
+    out.back() = '"';
+    return true;
+  }
+  static std::optional<std::string> QuotePlain(const std::string& text) {
     std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    out += text;
-    out += '"';
+    if (!QuotePlainInto(text, out)) return std::nullopt;
     return out;
   }
 
@@ -91,15 +96,25 @@ class IConverter {
   }
   template <class T>
   std::string ValueToStringOf(const T& value) {
+    std::string out;
+    ValueToStringInto(value, out);
+    return out;
+  }
+  // The same text written into `out`, replacing what it held: a string kept from call to call keeps
+  // its buffer.
+  template <class T>
+  void ValueToStringInto(const T& value, std::string& out) {
     const ResolvedType& resolved = ResolvedFor<T>();
     if constexpr (std::is_same_v<T, std::string>) {
-      if (resolved.plainString) {
-        if (auto quoted = QuotePlain(value)) return std::move(*quoted);
-      }
+      if (resolved.plainString && QuotePlainInto(value, out)) return;
     }
-    if (resolved.write) return resolved.write(&value);
-    if (resolved.encoder) return (*resolved.encoder)(TypeOf<T>(), Value(value));
-    return ValueToString(TypedValue{&TypeOf<T>(), Value(value)});
+    if (resolved.write) {
+      resolved.write(&value, out);
+    } else if (resolved.encoder) {
+      out = (*resolved.encoder)(TypeOf<T>(), Value(value));
+    } else {
+      out = ValueToString(TypedValue{&TypeOf<T>(), Value(value)});
+    }
   }
 
  protected:

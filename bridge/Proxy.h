@@ -83,8 +83,9 @@ struct NativeInvocationHandler {
     if (!context)
       throw InvalidOperationException("the proxy is not bound to a context; proxies come from the converter");
     IConverter* converter = context->Converter();
-    // The argument strings of this thread's calls live in one kept array, so a warm call allocates
-    // none for it; a call made while one is being sent (from inside a converter) takes its own.
+    // The argument strings of this thread's calls live in one kept array whose strings keep their
+    // buffers, so a warm call allocates none for them; a call made while one is being sent (from
+    // inside a converter) takes its own.
     thread_local Api::ArgStrings kept;
     thread_local bool inUse = false;
     if (inUse) {
@@ -96,13 +97,25 @@ struct NativeInvocationHandler {
     struct Release {
       bool& flag;
       ~Release() {
-        kept.clear();
+        // A large argument's buffer is not held on to for the thread's life.
+        for (ValueString& slot : kept)
+          if (slot && slot->capacity() > KEPT_ARGUMENT_BYTES) slot.reset();
         flag = false;
       }
     } release{inUse};
     inUse = true;
-    (kept.emplace_back(converter->ValueToStringOf<TP>(p)), ...);
+    kept.resize(sizeof...(TP));
+    size_t i = 0;
+    (converter->ValueToStringInto<TP>(p, Slot(kept[i++])), ...);
     return InnerInvoke<TR>(context, objRef, methodName, kept);
+  }
+
+  static constexpr size_t KEPT_ARGUMENT_BYTES = 1024;
+
+  // A kept argument string, engaged and ready to be written over.
+  static std::string& Slot(ValueString& slot) {
+    if (!slot) slot.emplace();
+    return *slot;
   }
 
   template <class TR>

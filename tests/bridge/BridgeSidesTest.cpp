@@ -145,10 +145,11 @@ TEST_P(BridgeSidesTest, StringsCrossAsUtf16) {
 }
 
 // Short texts take a path of their own through the transport (a fixed buffer), so lengths around its
-// end, and a text that stops being plain ASCII only at the end, are each checked both ways.
+// end, and a text that stops being plain ASCII only at the end, are each checked both ways; a short
+// text after a long one shows that argument strings kept between calls hold nothing over.
 TEST_P(BridgeSidesTest, TextsOfEveryLengthSurviveTheRoundTrip) {
   auto service = side().Service();
-  for (size_t length : {0, 1, 253, 254, 255, 256, 257, 1000}) {
+  for (size_t length : {0, 1, 253, 254, 255, 256, 257, 1000, 5000, 2}) {
     std::string ascii(length, 'a');
     EXPECT_EQ(service->EchoAs<std::string>(ascii), ascii) << length;
     if (length >= 2) {

@@ -101,7 +101,11 @@ std::string WriteInt32(int32_t v) {
   return out;
 }
 void WriteBool(bool v, std::string& out) {
-  out = v ? "True" : "False";
+  if (v) {
+    out.assign("True", 4);
+  } else {
+    out.assign("False", 5);
+  }
 }
 std::string WriteBool(bool v) {
   std::string out;

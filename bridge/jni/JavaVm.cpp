@@ -1,7 +1,9 @@
 // The embedded JVM and the JNI helpers.
 #include "bridge/jni/JavaVm.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -147,19 +149,31 @@ namespace {
   ThrowIfPending(env);
   throw std::runtime_error(what);
 }
+
+// Every byte in 1..0x7F: plain ASCII without NUL. Eight bytes at a time (a word has a byte outside
+// when its high bits or its zero-byte test say so), as value strings are short and mostly plain.
+bool PlainAscii(const std::string& text) {
+  constexpr uint64_t ONES = 0x0101010101010101ull;
+  constexpr uint64_t HIGH = ONES * 0x80;
+  const char* p = text.data();
+  size_t left = text.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (((word | ((word - ONES) & ~word)) & HIGH) != 0) return false;
+  }
+  for (; left > 0; ++p, --left) {
+    auto u = static_cast<unsigned char>(*p);
+    if (u == 0 || u >= 0x80) return false;
+  }
+  return true;
+}
 }  // namespace
 
 jstring NewJavaString(JNIEnv* env, const std::string& utf8) {
   // Plain ASCII without NUL (most value strings) reads the same as modified UTF-8, so the JVM takes
   // it as it is; anything else crosses as UTF-16.
-  bool ascii = true;
-  for (char c : utf8) {
-    auto u = static_cast<unsigned char>(c);
-    if (u == 0 || u >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
+  const bool ascii = PlainAscii(utf8);
   jstring s = nullptr;
   if (ascii) {
     s = env->NewStringUTF(utf8.c_str());
@@ -173,14 +187,13 @@ jstring NewJavaString(JNIEnv* env, const std::string& utf8) {
 
 namespace {
 std::string FromUnits(const jchar* chars, jsize length) {
+  std::string out(static_cast<size_t>(length), '\0');
   for (jsize i = 0; i < length; ++i) {
     if (chars[i] >= 0x80)
       return Cross::detail::Utf16ToUtf8(
-          std::u16string_view(reinterpret_cast<const char16_t*>(chars), length));
-  }
-  std::string out(static_cast<size_t>(length), '\0');
-  for (jsize i = 0; i < length; ++i)
+          std::u16string_view(reinterpret_cast<const char16_t*>(chars), static_cast<size_t>(length)));
     out[static_cast<size_t>(i)] = static_cast<char>(chars[i]);
+  }
   return out;
 }
 }  // namespace

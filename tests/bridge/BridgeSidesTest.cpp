@@ -139,9 +139,9 @@ TEST_P(BridgeSidesTest, StringsCrossAsUtf16) {
   EXPECT_EQ(service->Utf16Length("\xF0\x9F\x98\x80"), 2);  // one emoji is a surrogate pair
   EXPECT_EQ(service->Utf16Length(std::string("a\0b", 3)), 3);
   EXPECT_EQ(service->Utf16Length("中文"), 2);
-  // A value string crosses exactly as it is, a raw NUL in it too.
-  std::string raw("\"a\0b\"", 5);
-  EXPECT_EQ(side().Context().RemotePlatform()->Invoke(service->_ref, "echo", {raw}), raw);
+  // A value string crosses exactly as it is, a raw NUL in it too, in a short one and in a long one.
+  for (std::string raw : {std::string("\"a\0b\"", 5), std::string("\"abcdefghij\0klmnopqrstuvwxyz\"", 29)})
+    EXPECT_EQ(side().Context().RemotePlatform()->Invoke(service->_ref, "echo", {raw}), raw) << raw.size();
 }
 
 // Short texts take a path of their own through the transport (a fixed buffer), so lengths around its

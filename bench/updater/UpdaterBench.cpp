@@ -156,9 +156,13 @@ void RunUpdater(benchmark::State& state, int fps,
     updater->areaId = "1";
     updater->version = "1.0.0";
     state.ResumeTiming();
+    // As the shell's loop: a frame (the first one starts the updater), then the wait for the next.
     auto next = Clock::now();
-    while (updater->state() != MyUtils::Updater::State::Complete &&
-           updater->state() != MyUtils::Updater::State::Waiting) {
+    for (;;) {
+      engine::Engine::RunFrame();
+      if (updater->state() == MyUtils::Updater::State::Complete ||
+          updater->state() == MyUtils::Updater::State::Waiting)
+        break;
       if (fps == 0) {
         if (engine::WebRequest::InFlight() > 0) engine::WebRequest::WaitForActivity(5);
       } else {
@@ -168,7 +172,6 @@ void RunUpdater(benchmark::State& state, int fps,
           engine::MainThread::WaitIdle(next);
         clock->Advance(1.0 / fps);
       }
-      engine::Engine::RunFrame();
     }
     if (updater->state() == MyUtils::Updater::State::Waiting) state.SkipWithError("the update failed");
   }

@@ -10,9 +10,25 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace benchfigures {
+
+// benchmark::Initialize with the repetitions of all benchmarks run interleaved in random order,
+// unless the command line says otherwise: a program whose figures compare paths that a slow spell
+// of a shared machine could hit unevenly puts each figure and its baseline through the same spells.
+inline void InitializeInterleaved(int argc, char** argv) {
+  static std::string interleave = "--benchmark_enable_random_interleaving=true";
+  static std::vector<char*> args;
+  args.assign(argv, argv + argc);
+  if (std::none_of(args.begin(), args.end(), [](const char* a) {
+        return std::string_view(a).starts_with("--benchmark_enable_random_interleaving");
+      }))
+    args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+}
 
 inline double Median(std::vector<double> values) {
   if (values.empty()) return 0;

@@ -13,11 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "bench/BenchFigures.h"
 #include "bridge/AndroidRemotePlatform.h"
 #include "bridge/BridgeFixtures.h"
@@ -171,14 +166,7 @@ BENCHMARK(BM_JniRawAdapterInvoke3)->Repetitions(JNI_REPETITIONS)->MinTime(0.1)->
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  if (std::none_of(args.begin(), args.end(), [](const char* a) {
-        return std::string_view(a).starts_with("--benchmark_enable_random_interleaving");
-      }))
-    args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  benchfigures::InitializeInterleaved(argc, argv);
   benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Figure("bridge proxy call, 3 arguments, loop-back", "BM_LoopbackProxyCall3",

@@ -7,8 +7,9 @@
 // Each benchmark runs its whole batch once per iteration. Echoes run as strict ping-pong
 // (latency-bound: two thread hand-offs per echo on our side) and with 50 in flight (throughput); both
 // sides block while they wait (ours in the main thread's idle wait, woken by the I/O thread), and the
-// CPU time of the whole process is measured beside the wall time. The figures (medians of the
-// repetitions and their ratios, see bench/BenchFigures.h) are printed at the end.
+// CPU time of the whole process is measured beside the wall time. Repetitions run interleaved in
+// random order, so ours and the raw side meet the same spells of a shared machine. The figures
+// (medians of the repetitions and their ratios, see bench/BenchFigures.h) are printed at the end.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -252,7 +253,7 @@ BENCHMARK(NetWebSocketEchoes)
 int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   engine::MainThread::Adopt();
-  benchmark::Initialize(&argc, argv);
+  benchfigures::InitializeInterleaved(argc, argv);
   benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Figure("1000 POSTs, sequential, unpaced", "NetRequestPosts", "RawCurlPosts", "<= 1.2x");

@@ -18,14 +18,24 @@
 
 using namespace engine;
 
-class RenderPixelsTest : public RenderTest {};
+class RenderPixelsTest : public RenderTest {
+ protected:
+  // A 40x40 image at (40, 20) showing the blue half of a 16x8 atlas whose left half is red.
+  std::shared_ptr<Image> ImageOfTheAtlasBlueHalf() {
+    auto atlas = TwoTone(16, 8, {255, 0, 0, 255}, {0, 0, 255, 255});
+    auto image = MakeImage("image", MakeCanvas(), 40, 20, 40, 40);
+    image->SetSprite(std::make_shared<Sprite>("blue", atlas, Rect(8, 0, 8, 8)));
+    return image;
+  }
+  static std::unique_ptr<FrameRenderer> RendererStartedLater() {
+    return std::make_unique<FrameRenderer>(WIDTH, HEIGHT, SHELL_SOURCE_DIR "/engine/render/shaders",
+                                           FrameRenderer::InBackground{});
+  }
+};
 
 TEST_F(RenderPixelsTest, AnAtlasSpriteShowsOnlyItsRectangle) {
   SKIP_WITHOUT_GL();
-  auto atlas = TwoTone(16, 8, {255, 0, 0, 255}, {0, 0, 255, 255});
-  auto canvas = MakeCanvas();
-  auto image = MakeImage("image", canvas, 40, 20, 40, 40);
-  image->SetSprite(std::make_shared<Sprite>("blue", atlas, Rect(8, 0, 8, 8)));
+  auto image = ImageOfTheAtlasBlueHalf();
   auto picture = Draw();
   EXPECT_EQ(At(picture, 60, 40), (Color32{0, 0, 255, 255}));
   // Five pixels per texel: two in from the edge the sampler no longer reaches the red neighbour.
@@ -39,15 +49,11 @@ TEST_F(RenderPixelsTest, AnAtlasSpriteShowsOnlyItsRectangle) {
 // never started is not started to be destroyed.
 TEST_F(RenderPixelsTest, ABackgroundStartDrawsOnceItsContextIsTakenOverAndTheSamePicture) {
   SKIP_WITHOUT_GL();
-  auto atlas = TwoTone(16, 8, {255, 0, 0, 255}, {0, 0, 255, 255});
-  auto canvas = MakeCanvas();
-  auto image = MakeImage("image", canvas, 40, 20, 40, 40);
-  image->SetSprite(std::make_shared<Sprite>("blue", atlas, Rect(8, 0, 8, 8)));
+  auto image = ImageOfTheAtlasBlueHalf();
   const auto expected = Draw();
   renderer.reset();
 
-  renderer = std::make_unique<engine::FrameRenderer>(WIDTH, HEIGHT, SHELL_SOURCE_DIR "/engine/render/shaders",
-                                                     engine::FrameRenderer::InBackground{});
+  renderer = RendererStartedLater();
   Frame();
   renderer->RenderFrame();
   EXPECT_EQ(renderer->lastDrawCalls(), 0) << "drawn before it was started";
@@ -59,11 +65,9 @@ TEST_F(RenderPixelsTest, ABackgroundStartDrawsOnceItsContextIsTakenOverAndTheSam
   EXPECT_EQ(picture.pixels, expected.pixels);
 
   // Destroyed without a start, and with one under way.
-  renderer = std::make_unique<engine::FrameRenderer>(WIDTH, HEIGHT, SHELL_SOURCE_DIR "/engine/render/shaders",
-                                                     engine::FrameRenderer::InBackground{});
+  renderer = RendererStartedLater();
   renderer.reset();
-  renderer = std::make_unique<engine::FrameRenderer>(WIDTH, HEIGHT, SHELL_SOURCE_DIR "/engine/render/shaders",
-                                                     engine::FrameRenderer::InBackground{});
+  renderer = RendererStartedLater();
   renderer->StartInBackground();
   renderer.reset();
 }

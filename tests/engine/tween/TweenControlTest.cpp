@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "tests/engine/tween/TweenFixture.h"
 
 using engine::LoopType;
 using engine::Tweens;
@@ -21,27 +21,16 @@ using engine::Vector3;
 
 namespace {
 
-class TweenControl : public EngineTest {
+class TweenControl : public TweenFixture {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    previousLog = engine::Debug::SetLogCallback(
-        [this](const std::string& message, const std::string&, engine::LogType type) {
-          if (type == engine::LogType::Exception || type == engine::LogType::Error) errors.push_back(message);
-        });
+    TweenFixture::SetUp();
     Frame(0);
-  }
-  void TearDown() override {
-    engine::Debug::SetLogCallback(previousLog);
-    Tweens::Clear();
-    EngineTest::TearDown();
   }
   std::shared_ptr<engine::FloatTween> To(float end, float duration) {
     return Tweens::To<float>([this] { return x; }, [this](float v) { x = v; }, end, duration);
   }
   float x = 0;
-  std::vector<std::string> errors;
-  engine::Debug::Callback previousLog;
 };
 
 TEST_F(TweenControl, LoopTypesContinueAsTheySay) {

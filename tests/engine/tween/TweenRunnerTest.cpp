@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/EngineFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
+#include "tests/engine/tween/TweenFixture.h"
 
 using engine::FloatTween;
 using engine::Tweens;
@@ -24,29 +24,19 @@ constexpr int COUNT = 5;
 
 // Five tweens 0 -> 10 over 1 s, linear, stepped twice (to 2) before each test: the second step
 // already runs from the runner's records. A setter runs its tween's action once, after writing.
-class TweenRunnerTest : public EngineTest {
+class TweenRunnerTest : public TweenFixture {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    previousLog = engine::Debug::SetLogCallback(
-        [this](const std::string& message, const std::string&, engine::LogType type) {
-          if (type == engine::LogType::Exception || type == engine::LogType::Error) errors.push_back(message);
-        });
+    TweenFixture::SetUp();
     values = {};
     writes = {};
     kills = {};
     actions = {};
-    errors.clear();
     Frame(0);
     for (int i = 0; i < COUNT; ++i)
       tweens[i] = Make(i);
     Frame(0.1);
     Frame(0.1);
-  }
-  void TearDown() override {
-    engine::Debug::SetLogCallback(previousLog);
-    Tweens::Clear();
-    EngineTest::TearDown();
   }
 
   std::shared_ptr<FloatTween> Make(int i) {
@@ -70,8 +60,6 @@ class TweenRunnerTest : public EngineTest {
   std::array<int, COUNT> writes{};
   std::array<int, COUNT> kills{};
   std::array<std::function<void()>, COUNT> actions;
-  std::vector<std::string> errors;
-  engine::Debug::Callback previousLog;
 };
 
 TEST_F(TweenRunnerTest, ASetterChangingATweenOfTheSameWalk) {

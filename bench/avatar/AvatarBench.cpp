@@ -180,7 +180,7 @@ BENCHMARK(BM_DressWarm)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAg
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  benchfigures::InitializeInterleaved(argc, argv);
   benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double cold = reporter.WallOf("BM_DressCold"), warm = reporter.WallOf("BM_DressWarm");

@@ -83,7 +83,7 @@ BENCHMARK(BM_ScrollOneRowPerFrame)->Arg(10000)->Arg(10)->Unit(benchmark::kMicros
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
-  benchmark::Initialize(&argc, argv);
+  benchfigures::InitializeInterleaved(argc, argv);
   benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double large = reporter.WallOf("BM_ScrollOneRowPerFrame/10000");

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "bench/BenchFigures.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/core/Log.h"
@@ -134,7 +135,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
-  benchmark::Initialize(&argc, argv);
+  benchfigures::InitializeInterleaved(argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const std::string& ours, const std::string& raw) {

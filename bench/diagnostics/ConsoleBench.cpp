@@ -98,7 +98,7 @@ BENCHMARK(EveryRowFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  benchfigures::InitializeInterleaved(argc, argv);
   benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double small = reporter.WallOf("ConsoleFrame/100"), large = reporter.WallOf("ConsoleFrame/10000");

@@ -79,7 +79,7 @@ BENCHMARK(PlainLoop);
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
-  benchmark::Initialize(&argc, argv);
+  benchfigures::InitializeInterleaved(argc, argv);
   benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double ours = reporter.WallOf("TweensFrame"), plain = reporter.WallOf("PlainLoop");

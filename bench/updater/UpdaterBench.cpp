@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  benchmark::Initialize(&argc, argv);
+  benchfigures::InitializeInterleaved(argc, argv);
   benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Figure("update 200x64KiB, paced 60 fps", "BM_UpdaterPaced60", "BM_RawCurlFetchHashStore",

@@ -1,7 +1,11 @@
-// DesktopWindow: SDL2 video and events, mapped onto the engine's synthetic input.
+// DesktopWindow: SDL2 video and events, mapped onto the engine's synthetic input. SDL and the
+// display and sound libraries it needs are loaded when the first window opens, not at the start of
+// every process: a shell that draws no window (a player's boot, a test, a tool) does not pay for
+// linking them.
 #include "engine/render/DesktopWindow.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "engine/core/Application.h"
 #include "engine/ui/Input.h"
@@ -51,6 +55,67 @@ Key KeyOf(SDL_Keycode key) {
   }
 }
 
+// The SDL functions the window calls, each with its declared type.
+#define SHELL_SDL_FUNCTIONS(X) \
+  X(SDL_CreateWindow)          \
+  X(SDL_DestroyWindow)         \
+  X(SDL_GL_CreateContext)      \
+  X(SDL_GL_DeleteContext)      \
+  X(SDL_GL_GetDrawableSize)    \
+  X(SDL_GL_LoadLibrary)        \
+  X(SDL_GL_MakeCurrent)        \
+  X(SDL_GL_SetAttribute)       \
+  X(SDL_GL_SetSwapInterval)    \
+  X(SDL_GL_SwapWindow)         \
+  X(SDL_GetError)              \
+  X(SDL_GetWindowPosition)     \
+  X(SDL_GetWindowSize)         \
+  X(SDL_InitSubSystem)         \
+  X(SDL_PollEvent)             \
+  X(SDL_SetHint)               \
+  X(SDL_StartTextInput)        \
+  X(SDL_StopTextInput)
+
+struct Sdl {
+#define SHELL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
+  SHELL_SDL_FUNCTIONS(SHELL_SDL_MEMBER)
+#undef SHELL_SDL_MEMBER
+};
+
+// SDL, loaded once for the process (it stays loaded, as its video does); null with `why` set when
+// the library or one of its functions is missing.
+const Sdl* LoadSdl(std::string* why) {
+  static const Sdl* sdl = nullptr;
+  static std::string problem;
+  if (sdl || !problem.empty()) {
+    if (!sdl && why) *why = problem;
+    return sdl;
+  }
+  void* library = dlopen(SHELL_SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    problem = std::string("cannot load SDL (") + dlerror() + ")";
+    if (why) *why = problem;
+    return nullptr;
+  }
+  auto* loaded = new Sdl();
+  bool complete = true;
+#define SHELL_SDL_RESOLVE(name)                                              \
+  loaded->name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+  if (!loaded->name && complete) {                                           \
+    complete = false;                                                        \
+    problem = std::string("SDL (" SHELL_SDL_LIBRARY ") lacks " #name);       \
+  }
+  SHELL_SDL_FUNCTIONS(SHELL_SDL_RESOLVE)
+#undef SHELL_SDL_RESOLVE
+  if (!complete) {
+    delete loaded;
+    if (why) *why = problem;
+    return nullptr;
+  }
+  sdl = loaded;
+  return sdl;
+}
+
 int ButtonOf(uint8_t sdlButton) {
   return sdlButton == SDL_BUTTON_LEFT ? 0 : sdlButton == SDL_BUTTON_RIGHT ? 1 : 2;
 }
@@ -59,60 +124,65 @@ int ButtonOf(uint8_t sdlButton) {
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(const std::string& title, int width, int height,
                                                    std::string* why) {
-  auto fail = [why](const std::string& step) -> std::unique_ptr<DesktopWindow> {
-    if (why) *why = step + ": " + SDL_GetError();
+  const Sdl* sdl = LoadSdl(why);
+  if (!sdl) return nullptr;
+  auto fail = [why, sdl](const std::string& step) -> std::unique_ptr<DesktopWindow> {
+    if (why) *why = step + ": " + sdl->SDL_GetError();
     return nullptr;
   };
   // GL ES through EGL on X11 as on the phone, rather than through GLX's ES profile.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  sdl->SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   // Video and the GL driver stay up for the process once started, as the headless display does:
   // a window closed and opened again reuses them, and the driver is not unloaded under the memory
   // it keeps for itself.
   static bool started = false;
   if (!started) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL cannot start its video");
-    if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("SDL cannot load the GL driver");
+    if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL cannot start its video");
+    if (sdl->SDL_GL_LoadLibrary(nullptr) != 0) return fail("SDL cannot load the GL driver");
     started = true;
   }
   std::unique_ptr<DesktopWindow> w(new DesktopWindow());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  sdl->SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  sdl->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  sdl->SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   auto* window =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      sdl->SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) return fail("SDL cannot open a window");
   w->window_ = window;
-  SDL_GLContext context = SDL_GL_CreateContext(window);
+  SDL_GLContext context = sdl->SDL_GL_CreateContext(window);
   if (!context) return fail("SDL cannot make an OpenGL ES 3.0 context");
   w->context_ = context;
-  SDL_GL_MakeCurrent(window, context);
+  sdl->SDL_GL_MakeCurrent(window, context);
   // Paced by the shell's loop; the swap does not wait for the display as well.
-  SDL_GL_SetSwapInterval(0);
-  SDL_GL_GetDrawableSize(window, &w->width_, &w->height_);
+  sdl->SDL_GL_SetSwapInterval(0);
+  sdl->SDL_GL_GetDrawableSize(window, &w->width_, &w->height_);
   // The engine's screen is the window's drawable from the start, as after every resize.
   Screen::SetResolution(w->width_, w->height_);
-  SDL_StartTextInput();
+  sdl->SDL_StartTextInput();
   return w;
 }
 
 DesktopWindow::~DesktopWindow() {
-  SDL_StopTextInput();
-  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  const Sdl* sdl = LoadSdl(nullptr);  // loaded by Open
+  sdl->SDL_StopTextInput();
+  if (context_) sdl->SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) sdl->SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
 }
 
 void DesktopWindow::Position(int& x, int& y) const {
-  SDL_GetWindowPosition(static_cast<SDL_Window*>(window_), &x, &y);
+  const Sdl* sdl = LoadSdl(nullptr);  // loaded by Open
+  sdl->SDL_GetWindowPosition(static_cast<SDL_Window*>(window_), &x, &y);
 }
 
 bool DesktopWindow::PumpEvents() {
+  const Sdl* sdl = LoadSdl(nullptr);  // loaded by Open
   auto* window = static_cast<SDL_Window*>(window_);
   int windowW = 0, windowH = 0;
-  SDL_GetWindowSize(window, &windowW, &windowH);
+  sdl->SDL_GetWindowSize(window, &windowW, &windowH);
   // Window points to drawn pixels, y up from the bottom as the engine's input has it; a point is
   // taken at its pixel's centre, so the top row of the window is still on the screen.
   auto toScreen = [&](int x, int y) {
@@ -122,15 +192,15 @@ bool DesktopWindow::PumpEvents() {
                    static_cast<float>(height_) - (static_cast<float>(y) + 0.5f) * sy);
   };
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (sdl->SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         closed_ = true;
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          SDL_GL_GetDrawableSize(window, &width_, &height_);
-          SDL_GetWindowSize(window, &windowW, &windowH);
+          sdl->SDL_GL_GetDrawableSize(window, &width_, &height_);
+          sdl->SDL_GetWindowSize(window, &windowW, &windowH);
           Screen::SetResolution(width_, height_);
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           closed_ = true;
@@ -182,7 +252,8 @@ bool DesktopWindow::PumpEvents() {
 }
 
 void DesktopWindow::Present() {
-  SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+  const Sdl* sdl = LoadSdl(nullptr);  // loaded by Open
+  sdl->SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // The embedded JVM and the JNI helpers.
 #include "bridge/jni/JavaVm.h"
 
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +47,23 @@ std::string ResolveClassPath() {
   return SHELL_PLATFORM_DEFAULT_JAR;
 }
 
+// The JVM's library is loaded by the thread that starts the JVM, not linked: linked, every process
+// of the shell would load it on its main thread at start, before anything else ran, whether or not
+// it ever started a JVM.
+using CreateJavaVmFunction = jint (*)(JavaVM**, void**, void*);
+CreateJavaVmFunction LoadJvmLibrary() {
+  void* library = dlopen(SHELL_JVM_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+  if (!library)
+    throw std::runtime_error(std::string("could not load the JVM (") + dlerror() +
+                             "); check that a JDK 17 is installed");
+  auto create = reinterpret_cast<CreateJavaVmFunction>(dlsym(library, "JNI_CreateJavaVM"));
+  if (!create)
+    throw std::runtime_error("could not start the JVM: " SHELL_JVM_LIBRARY " has no JNI_CreateJavaVM");
+  return create;
+}
+
 JavaVM* CreateVm() {
+  const CreateJavaVmFunction createJavaVm = LoadJvmLibrary();
   std::string classPathOption = "-Djava.class.path=" + ResolveClassPath();
   // -Xrs: the host keeps its own signal handlers; the serial collector keeps the JVM's threads few.
   std::vector<std::string> texts = {classPathOption,    "-Xrs",   "-XX:+UseSerialGC",
@@ -60,7 +78,7 @@ JavaVM* CreateVm() {
   args.ignoreUnrecognized = JNI_TRUE;
   JavaVM* vm = nullptr;
   JNIEnv* env = nullptr;
-  jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+  jint rc = createJavaVm(&vm, reinterpret_cast<void**>(&env), &args);
   if (rc != JNI_OK)
     throw std::runtime_error("could not start the JVM (JNI_CreateJavaVM returned " + std::to_string(rc) +
                              "); check that a JDK 17 is installed and the class path " + classPathOption +

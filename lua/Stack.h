@@ -6,7 +6,10 @@
 
 #include <lua.hpp>
 
+#include <clocale>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,9 +120,33 @@ inline std::string_view CheckString(lua_State* L, int idx) {
 }
 }  // namespace detail
 
+namespace detail {
+// A number taken as text, spelled as Lua's `tostring` spells it, without making a Lua string:
+// lua_tolstring would turn the argument into a new string in its stack slot, garbage for the
+// collector on every call that hands a bound number to the host (a list row's price, a counter).
+inline std::string NumberText(lua_State* L, int idx) {
+  char buffer[64];  // Lua spells any number in at most 44 bytes
+  int n = 0;
+  if (lua_isinteger(L, idx)) {
+    n = lua_integer2str(buffer, sizeof buffer, lua_tointeger(L, idx));
+  } else {
+    n = lua_number2str(buffer, sizeof buffer, lua_tonumber(L, idx));
+    // A float that reads like an integer keeps its mark of a float ("3.0"), as in Lua.
+    if (buffer[std::strspn(buffer, "-0123456789")] == '\0') {
+      buffer[n++] = lua_getlocaledecpoint();
+      buffer[n++] = '0';
+    }
+  }
+  return std::string(buffer, static_cast<size_t>(n));
+}
+}  // namespace detail
+
 template <>
 struct Stack<std::string> {
-  static std::string Get(lua_State* L, int idx) { return std::string(detail::CheckString(L, idx)); }
+  static std::string Get(lua_State* L, int idx) {
+    if (lua_type(L, idx) == LUA_TNUMBER) return detail::NumberText(L, idx);
+    return std::string(detail::CheckString(L, idx));
+  }
   static void Push(lua_State* L, const std::string& v) { lua_pushlstring(L, v.data(), v.size()); }
 };
 

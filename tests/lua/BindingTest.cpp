@@ -126,6 +126,23 @@ TEST_F(BindingTest, ValueTypesCopyAndExposeFieldsMethodsAndOperators) {
   EXPECT_FLOAT_EQ(held.x, 9.0f);
 }
 
+// A number handed to the host as text reads as Lua's own tostring spells it, and the script's value
+// stays a number (no string is made of it in the Lua heap).
+TEST_F(BindingTest, NumbersTakenAsTextAreSpelledAsLuaSpellsThem) {
+  for (const char* number :
+       {"0", "-7", "1234567", "math.maxinteger", "math.mininteger", "3.0", "-0.0", "2.5", "0.1", "1e100",
+        "-1e-300", "2^53", "2^63", "1/0", "-1/0", "0/0", "123456789012345.0", "1/3"}) {
+    SCOPED_TRACE(number);
+    auto results = vm.DoString(std::string("local n = ") + number + "; return n, tostring(n)");
+    results.at(1).Push(L);
+    const std::string spelled = lua_tostring(L, -1);
+    results.at(0).Push(L);
+    EXPECT_EQ(lua::Stack<std::string>::Get(L, -1), spelled);
+    EXPECT_EQ(lua_type(L, -1), LUA_TNUMBER);
+    lua_pop(L, 2);
+  }
+}
+
 // Subsystems register nested names (an enumeration of a class) before or after the class itself.
 TEST_F(BindingTest, NamesNestedUnderAClassStayReachableWhateverTheOrder) {
   struct Early {

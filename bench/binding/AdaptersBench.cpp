@@ -76,12 +76,17 @@ TextView MakeView() {
   return view;
 }
 
-void BoundTexts(benchmark::State& state) {
-  engine::Engine::ResetForTests();
-  engine::Time::SetClock(std::make_shared<engine::ManualClock>());
+// Every machine of every benchmark knows the engine's, the binding module's and the adapters' types,
+// whichever benchmark runs first (their repetitions run interleaved).
+void RegisterScriptTypes() {
   testsupport::AddEngineCoreLua();
   lua::Vm::AddRegistration(&RegisterBindingLua);
   lua::Vm::AddRegistration(&RegisterAdaptersLua);
+}
+
+void BoundTexts(benchmark::State& state) {
+  engine::Engine::ResetForTests();
+  engine::Time::SetClock(std::make_shared<engine::ManualClock>());
   {
     auto vm = std::make_shared<lua::Vm>();
     const std::string morvel =
@@ -169,7 +174,8 @@ BENCHMARK(DirectTexts);
 
 int main(int argc, char** argv) {
   engine::MainThread::Adopt();
-  benchmark::Initialize(&argc, argv);
+  RegisterScriptTypes();
+  benchfigures::InitializeInterleaved(argc, argv);
   benchfigures::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double bound = reporter.WallOf("BoundTexts"), writes = reporter.WallOf("ScriptWrites"),

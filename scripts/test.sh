@@ -32,6 +32,11 @@ ASAN_LEAKS=${ASAN_LEAKS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 ASAN_JVM=${ASAN_JVM:-handle_segv=0:allow_user_segv_handler=1:detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# Mesa's software rasterizer draws on threads of its own. On two cores, LeakSanitizer's check at the
+# exit of a suite that drew crashed reading a dynamic TLS block while those threads ended ("Tracer
+# caught signal 11"), the suite's own cases passed; the suites draw small pictures, which the
+# rasterizer draws alike on the calling thread.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-handle_segv=0:second_deadlock_stack=1}
 
 cmake --preset asan -DSHELL_BUILD_BENCH=OFF >/dev/null
